@@ -1,0 +1,136 @@
+#include "platform/settings/reginifile.h"
+
+#include "platform/core/exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <charconv>
+#include <limits>
+
+namespace kemto::settings {
+
+namespace {
+
+QString groupKey(const QString& section, const QString& ident)
+{
+    return section + QLatin1Char('/') + ident;
+}
+
+} // namespace
+
+QString TRegIniFile::configDirectory()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The XDG rule: a relative path in XDG_CONFIG_HOME is invalid and ignored.
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+TRegIniFile::TRegIniFile(const QString& key)
+{
+    const QString dir = configDirectory();
+    fileName_ = QDir(dir).filePath(key + QStringLiteral(".ini"));
+    if (!QFile::exists(fileName_)) {
+        if (!QDir().mkpath(dir))
+            throw Exception("Cannot create the settings folder " + dir.toStdString());
+        QFile file(fileName_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw Exception("Cannot create the settings file " + fileName_.toStdString() + ": "
+                            + file.errorString().toStdString());
+    }
+    ini_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+}
+
+TRegIniFile::~TRegIniFile()
+{
+    // A destructor must not throw; a failed write shows in the next read.
+    ini_->sync();
+}
+
+void TRegIniFile::UpdateFile()
+{
+    ini_->sync();
+    if (ini_->status() != QSettings::NoError)
+        throw Exception("Cannot write the settings file " + fileName_.toStdString());
+}
+
+bool TRegIniFile::ValueExists(const QString& section, const QString& ident) const
+{
+    return ini_->contains(groupKey(section, ident));
+}
+
+QString TRegIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
+{
+    const QVariant v = ini_->value(groupKey(section, ident));
+    if (!v.isValid())
+        return def;
+    // An unquoted text with commas, as a hand-edited file may hold, comes
+    // back from the INI reader as a list; it is still one value.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
+}
+
+bool parseSettingInteger(const QString& text, int& value)
+{
+    const std::string s = text.trimmed().toStdString();
+    const char* p = s.data();
+    const char* end = p + s.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    int base = 10;
+    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    }
+    if (p == end || *p == '-' || *p == '+')
+        return false;
+    unsigned long long magnitude = 0;
+    const auto [stop, ec] = std::from_chars(p, end, magnitude, base);
+    if (ec != std::errc() || stop != end)
+        return false;
+    const unsigned long long limit = negative
+        ? static_cast<unsigned long long>(std::numeric_limits<int>::max()) + 1
+        : static_cast<unsigned long long>(std::numeric_limits<int>::max());
+    if (magnitude > limit)
+        return false;
+    value = negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
+    return true;
+}
+
+int TRegIniFile::ReadInteger(const QString& section, const QString& ident, int def) const
+{
+    if (!ValueExists(section, ident))
+        return def;
+    int value = 0;
+    return parseSettingInteger(ReadString(section, ident, QString()), value) ? value : def;
+}
+
+bool TRegIniFile::ReadBool(const QString& section, const QString& ident, bool def) const
+{
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void TRegIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    ini_->setValue(groupKey(section, ident), value);
+}
+
+void TRegIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void TRegIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+} // namespace kemto::settings
