@@ -39,6 +39,12 @@ public:
     EOverflow() : Exception("Floating point overflow") {}
 };
 
+// A value too small for extended precision that is not zero.
+class EUnderflow : public Exception {
+public:
+    EUnderflow() : Exception("Floating point underflow") {}
+};
+
 class EZeroDivide : public Exception {
 public:
     EZeroDivide() : Exception("Floating point division by zero") {}
