@@ -1,0 +1,200 @@
+#include "conversion/anglecalc.h"
+
+#include "platform/core/exceptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kemto::conversion {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimBlanks(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// Round to the nearest integer, ties to even (the run-time library's Round).
+long double roundEven(long double x) { return std::nearbyintl(x); }
+
+int toInt(long double x)
+{
+    if (!(x >= static_cast<long double>(std::numeric_limits<int>::min())
+          && x <= static_cast<long double>(std::numeric_limits<int>::max())))
+        throw EIntOverflow();
+    return static_cast<int>(x);
+}
+
+} // namespace
+
+std::optional<long double> readReal(std::string_view text, char decimal)
+{
+    const std::string_view s = trimBlanks(text);
+    // Check the shape first: from_chars alone would also take "inf", "nan"
+    // and hexadecimal forms, which the program never reads as amounts.
+    std::string plain;
+    plain.reserve(s.size());
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-')
+            plain += '-';
+        ++i;
+    }
+    int mantissaDigits = 0;
+    bool seenDecimal = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (isDigit(c)) {
+            ++mantissaDigits;
+            plain += c;
+        } else if (c == decimal && !seenDecimal) {
+            seenDecimal = true;
+            plain += '.';
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+        plain += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            plain += s[i++];
+        int expDigits = 0;
+        for (; i < s.size() && isDigit(s[i]); ++i, ++expDigits)
+            plain += s[i];
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    long double value = 0;
+    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (ec != std::errc() || end != plain.data() + plain.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> readInteger(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string fixedText(long double x, int decimals, char decimal)
+{
+    // The exponent of x at ten significant digits decides how many of its
+    // decimals are real digits; the rest are written as zeros.
+    char buf[64];
+    auto sci = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 9);
+    const std::string_view s(buf, sci.ptr - buf);
+    const auto epos = s.find('e');
+    int exponent = 0;
+    std::from_chars(s.data() + epos + (s[epos + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+
+    std::string out;
+    if (exponent > 9) {
+        // More integer digits than the precision holds: exponent form.
+        std::string mant(s.substr(0, epos));
+        while (mant.back() == '0')
+            mant.pop_back();
+        if (mant.back() == '.')
+            mant.pop_back();
+        std::string e = std::to_string(exponent);
+        if (e.size() < 2)
+            e.insert(0, 1, '0');
+        out = mant + "E+" + e;
+    } else {
+        const int places = std::clamp(9 - exponent, 0, decimals);
+        auto fixed = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, places);
+        out.assign(buf, fixed.ptr);
+        if (decimals > 0) {
+            if (places == 0)
+                out += '.';
+            out.append(static_cast<std::size_t>(decimals - places), '0');
+        }
+        if (out.front() == '-' && out.find_first_of("123456789") == std::string::npos)
+            out.erase(0, 1);
+    }
+    std::replace(out.begin(), out.end(), '.', decimal);
+    return out;
+}
+
+TDms ConvertForward(long double value)
+{
+    TDms r;
+    r.degrees = toInt(roundEven(value - 0.5L));
+    if (r.degrees < 0)
+        r.degrees += 1;
+    long double f = value - r.degrees;
+    const long double minutes = f > 0 ? roundEven(f * 60 - 0.5L) : roundEven(f * 60 + 0.5L);
+    r.minutes = toInt(minutes);
+    if (r.minutes == 60 || r.minutes == -60) {
+        r.degrees = toInt(roundEven(r.degrees + r.minutes * (1.0L / 60)));
+        r.minutes = 0;
+        f = value - r.degrees;
+    }
+    f = f - r.minutes * (1.0L / 60);
+    r.seconds = f * 3600;
+    if (r.seconds == 60) {
+        r.minutes += 1;
+        r.seconds = 0;
+    }
+    return r;
+}
+
+long double ConvertBackward(int degrees, int minutes, long double seconds)
+{
+    return seconds * (1.0L / 3600) + (degrees + minutes * (1.0L / 60));
+}
+
+std::optional<std::string> decimalToDmsText(std::string_view amount, char decimal)
+{
+    const auto value = readReal(amount, decimal);
+    if (!value)
+        return std::nullopt;
+    const TDms dms = ConvertForward(*value);
+    return std::to_string(dms.degrees) + " degrees, " + std::to_string(dms.minutes) + " minutes, "
+           + fixedText(dms.seconds, 2, decimal) + " seconds";
+}
+
+std::optional<std::string> dmsToDecimalText(std::string_view amount, char decimal, char thousands)
+{
+    std::string_view text = amount;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const auto first = text.find(thousands);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    const auto second = text.find(thousands, first + 1);
+    if (second == std::string_view::npos)
+        return std::nullopt;
+    const auto degrees = readInteger(text.substr(0, first));
+    const auto minutes = readInteger(text.substr(first + 1, second - first - 1));
+    const auto seconds = readReal(text.substr(second + 1), decimal);
+    if (!degrees || !minutes || !seconds)
+        return std::nullopt;
+    const long double result = ConvertBackward(*degrees, *minutes, *seconds);
+    return (negative ? "-" : "") + fixedText(result, 6, decimal) + " degrees";
+}
+
+} // namespace kemto::conversion

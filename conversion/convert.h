@@ -1,0 +1,151 @@
+#pragma once
+// TfrmConvert: the "Conversion" dialog, where an amount is converted. The
+// main window hands it the current source unit, target unit and factor row
+// through receiveData and shows it modally; OK (or Enter) and E&XACT run the
+// significant-figure engine and write the answer and its report (spelled-out
+// numbers, rounding analysis, the chain's earlier results, the answer and
+// factor lines) into the memo and the print buffer. Angle records ("D",
+// "G") are converted here without the engine. Chain returns to the main
+// window with the target unit as the next source unit; Return goes back
+// without chaining. The second page holds the conversion settings, which
+// are forwarded to the main window's settings mirror.
+//
+// Created once at start-up and reused for every conversion.
+
+#include "platform/ui/form.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QWidget;
+
+namespace kemto::ui {
+class TBitBtn;
+class TSpeedButton;
+class TEdit;
+class TRadioGroup;
+class TCheckBox;
+class TPanel;
+} // namespace kemto::ui
+
+namespace kemto::conversion {
+
+class TfrmMain;
+class TSizingNotebook;
+class TNumString32;
+
+class TfrmConvert : public ui::TForm {
+    Q_OBJECT
+
+public:
+    // main: the window whose settings mirror, chain history and unit list
+    // the dialog works with; nullptr means the program's frmMain.
+    explicit TfrmConvert(TfrmMain* main = nullptr, QWidget* parent = nullptr);
+    ~TfrmConvert() override;
+
+    // Called by the main window before every showing: source unit name,
+    // target unit name, conversion kind ("rg", a temperature code, "D" or
+    // "G"), singular name of the source unit, last answer, significance
+    // ("E" for exact), factor mantissa text, a note printed inside the
+    // factor line, power of ten, and whether the target unit is itself a
+    // listed source unit (Chain possible).
+    void receiveData(const QString& fromName, const QString& toName, const QString& kind,
+                     const QString& singular, const QString& lastAnswer, const QString& signif,
+                     const QString& factor, const QString& factorNote, int power, bool found);
+
+    // The main window the dialog calls back.
+    void setMainWindow(TfrmMain* main) { main_ = main; }
+
+    // --- Controls -----------------------------------------------------------
+    ui::TBitBtn* BitBtn1 = nullptr;             // hidden default button (Enter converts)
+    TSizingNotebook* SizingNotebook1 = nullptr;
+    // Page "Conversion"
+    ui::TEdit* Edit1 = nullptr;                 // the amount
+    QLineEdit* AnswerEdit = nullptr;            // the answer (read-only, maroon)
+    ui::TBitBtn* BitBtn2 = nullptr;             // "&OK"
+    ui::TBitBtn* BitBtn4 = nullptr;             // "E&XACT"
+    ui::TSpeedButton* SpeedButton2 = nullptr;   // "Cop&y"
+    ui::TSpeedButton* SpeedButton3 = nullptr;   // "&Config"
+    ui::TSpeedButton* sbPrint = nullptr;        // "&Print"
+    QRadioButton* exactAnswerButton = nullptr;  // indicator "Exact"
+    QRadioButton* roundedAnswerButton = nullptr;// indicator "Rounded"
+    ui::TPanel* pnlBoxDec = nullptr;            // shows DecimalSymbol
+    ui::TPanel* pnlBoxThou = nullptr;           // shows ThousandsSeparator
+    QLabel* Label1 = nullptr;                   // "Decimal:"
+    QLabel* Label2 = nullptr;                   // "Thousands:"
+    QPlainTextEdit* Note2 = nullptr;            // the report
+    ui::TSpeedButton* SpeedButton4 = nullptr;   // "Help"
+    ui::TSpeedButton* smartButton = nullptr;    // "C&hain"
+    ui::TSpeedButton* SpeedButton6 = nullptr;   // "&Return"
+    ui::TPanel* pnlBoxHint = nullptr;           // the current hint
+    QLabel* Label6 = nullptr;                   // "Convert From Amount"
+    QLabel* Label3 = nullptr;                   // "Convert To Result "
+    // Page "Configuration"
+    QLabel* Label4 = nullptr;                   // "Conversion Configuration"
+    ui::TRadioGroup* RadioGroup1 = nullptr;     // "&Rounding": mode 0-3
+    ui::TCheckBox* AnalysisBox = nullptr;       // "Re&port Rounding Analysis"
+    ui::TRadioGroup* ansFormatRadioGroup = nullptr; // "&Answer Format": 0-3
+    ui::TCheckBox* cbSpelled = nullptr;         // "Spell Out Numbers"
+    ui::TBitBtn* BitBtn5 = nullptr;             // "&OK": back to the Conversion page
+    ui::TSpeedButton* SpeedButton1 = nullptr;   // "&Help"
+
+    // The number speller of the spelled-out line.
+    std::unique_ptr<TNumString32> nsSpellOut;
+
+    // --- State (one dialog exists) ------------------------------------------
+    QString convFromName, convToName, convSingular, convLastAnswer; // at most 40
+    QString convKind;                                               // at most 4
+    QString convSignif, convFactor, convFactorNote;
+    int convPower = 0;
+    bool convFound = false;
+    bool calcDone = false;     // an OK gave an answer that Chain can hand on
+    bool chainStarted = false; // the dialog was left through Chain
+    bool chainRun = false;     // the next OK is the first conversion of a chain step
+    bool eventsActive = false; // settings controls forward to the main window
+    bool inputExact = false;   // the amount is taken as exact (E&XACT)
+    QStringList printBuffer;   // the lines Print sends to the printer
+    // Result of the last ConvertForward.
+    int dmsDegrees = 0;
+    int dmsMinutes = 0;
+    long double dmsSeconds = 0;
+
+    // --- Handlers -------------------------------------------------------------
+    void FormShow();
+    void FormCloseQuery();
+    void Edit1KeyPress();
+    void BitBtn1Click();       // OK (also BitBtn2 and Enter)
+    void BitBtn4Click();       // E&XACT
+    void SmartButtonClick();   // C&hain
+    void SpeedButton6Click();  // &Return
+    void SpeedButton2Click();  // Cop&y
+    void sbPrintClick();       // &Print
+    void SpeedButton3Click();  // &Config
+    void BitBtn5Click();       // back to the Conversion page
+    void SpeedButton4Click();  // help topic 1007
+    void SpeedButton1Click();  // help topic 1005
+    void RadioGroup1Click();
+    void AnalysisBoxClick();
+    void ansFormatRadioGroupClick();
+    void cbSpelledClick();
+    void DisplayHint();
+
+    // Angle arithmetic of kinds "D" and "G".
+    void ConvertForward(long double value);
+    long double ConvertBackward(int degrees, int minutes, long double seconds);
+
+private:
+    TfrmMain* main_ = nullptr;
+    TfrmMain* mainWindow() const;
+    void buildControls();
+};
+
+// The one conversion dialog, created at start-up after the main window.
+extern TfrmConvert* frmConvert;
+
+} // namespace kemto::conversion
