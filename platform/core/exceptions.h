@@ -62,6 +62,12 @@ public:
     EPasswordInvalid() : Exception(std::string()) {}
 };
 
+// A failure to read or write a file or the printer.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Input checks of the entry dialog.
 class EDataVal : public Exception {
 public:

@@ -1,0 +1,56 @@
+#pragma once
+// The one-line edit box. Its MaxLength limits what the user types or
+// pastes, never text set in code (setText keeps the whole text). CharCase
+// turns typed and set text to lower or upper case.
+
+#include "platform/ui/events.h"
+
+#include <QLineEdit>
+#include <functional>
+
+namespace kemto::ui {
+
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+    explicit TEdit(const QString& text, QWidget* parent = nullptr);
+
+    // 0: no limit. (This hides QLineEdit::setMaxLength, which would cut
+    // text set in code; call it through a TEdit.)
+    int MaxLength() const { return maxLength_; }
+    void setMaxLength(int length);
+
+    TEditCharCase CharCase() const { return charCase_; }
+    void setCharCase(TEditCharCase c);
+
+    // Events, run through the guard. A key handler that sets key to 0 (or
+    // the character to QChar()) swallows the key.
+    TNotifyEvent OnChange;   // any change of the text, also from code
+    std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+    std::function<void(QChar& key)> OnKeyPress;
+    std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
+    TNotifyEvent OnEnter;    // the box got the focus
+    TNotifyEvent OnExit;     // the box lost the focus
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    class Limit;
+    friend class Limit;
+    int maxLength_ = 0;
+    int lastLength_ = 0;
+    TEditCharCase charCase_ = TEditCharCase::ecNormal;
+    void init();
+    void textChangedHere(const QString& text);
+};
+
+} // namespace kemto::ui

@@ -1,0 +1,102 @@
+#pragma once
+// The base of the program's dialogs and windows that are built in code
+// with controls at fixed places (no layouts), as the window designs draw
+// them.
+//
+// Keys: Enter presses the focused button, or else the default button, even
+// when that button is hidden (the conversion dialog's hidden OK); Escape
+// presses the cancel button and does nothing when the form has none.
+
+#include "platform/ui/events.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QAbstractButton;
+
+namespace kemto::ui {
+
+enum class TBorderStyle {
+    bsSizeable,   // resizable frame
+    bsSingle,     // fixed size
+    bsDialog,     // fixed size, dialog frame
+    bsNone,       // no frame
+};
+
+// Border icons; combine with |.
+enum TBorderIcon : unsigned {
+    biSystemMenu = 1u << 0,   // the close box
+    biMinimize = 1u << 1,
+    biMaximize = 1u << 2,
+};
+using TBorderIcons = unsigned;
+
+class TForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // The size of the area the controls lie in.
+    void setClientSize(int width, int height);
+    void setBorderStyle(TBorderStyle style);
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void setBorderIcons(TBorderIcons icons);
+    // Centre on the screen each time the form is shown (poScreenCenter).
+    void setScreenCenter(bool on) { screenCenter_ = on; }
+
+    void setDefaultButton(QAbstractButton* b) { defaultButton_ = b; }
+    void setCancelButton(QAbstractButton* b) { cancelButton_ = b; }
+    QAbstractButton* DefaultButton() const { return defaultButton_; }
+    QAbstractButton* CancelButton() const { return cancelButton_; }
+
+    // Shows the form modally and returns its modal result.
+    int ShowModal();
+    // Ends a modal showing with this result (closes the form).
+    void setModalResult(int result);
+    void Close() { close(); }
+
+    // Window events in the designs' terms, run through the guard.
+    TNotifyEvent OnShow;
+    TNotifyEvent OnClose;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+    TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    bool screenCenter_ = false;
+    QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
+    void applyFrame();
+};
+
+// Centres a window on the screen it lies on (or the primary screen).
+void centerOnScreen(QWidget* w);
+
+// A form's own resize handler (Delphi's OnResize), kept beside any window
+// by a small helper object. The form sizer (conversion/szctrls.h) installs
+// its handler only when the form has none of its own.
+class TResizeHandler : public QObject {
+    Q_OBJECT
+public:
+    // The helper of a window, created on first use.
+    static TResizeHandler& of(QWidget* form);
+
+    std::function<void()> handler;
+    // Who installed the handler (nullptr: the window itself), so an
+    // installer removes it only while it is still its own.
+    const void* installedBy = nullptr;
+
+    bool assigned() const { return static_cast<bool>(handler); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit TResizeHandler(QWidget* form);
+};
+
+} // namespace kemto::ui
