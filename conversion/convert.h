@@ -14,6 +14,7 @@
 
 #include "platform/ui/form.h"
 
+#include <QChar>
 #include <QString>
 #include <QStringList>
 
@@ -110,15 +111,11 @@ public:
     bool eventsActive = false; // settings controls forward to the main window
     bool inputExact = false;   // the amount is taken as exact (E&XACT)
     QStringList printBuffer;   // the lines Print sends to the printer
-    // Result of the last ConvertForward.
-    int dmsDegrees = 0;
-    int dmsMinutes = 0;
-    long double dmsSeconds = 0;
 
     // --- Handlers -------------------------------------------------------------
     void FormShow();
     void FormCloseQuery();
-    void Edit1KeyPress();
+    void Edit1KeyPress(QChar& key);
     void BitBtn1Click();       // OK (also BitBtn2 and Enter)
     void BitBtn4Click();       // E&XACT
     void SmartButtonClick();   // C&hain
@@ -135,14 +132,14 @@ public:
     void cbSpelledClick();
     void DisplayHint();
 
-    // Angle arithmetic of kinds "D" and "G".
-    void ConvertForward(long double value);
-    long double ConvertBackward(int degrees, int minutes, long double seconds);
-
 private:
     TfrmMain* main_ = nullptr;
     TfrmMain* mainWindow() const;
-    void buildControls();
+    void buildConversionPage(QWidget* page);
+    void buildConfigurationPage(QWidget* page);
+    void connectHandlers();
+    // Kinds "D" and "G": the angle is converted here, without the engine.
+    void angleConversion();
 };
 
 // The one conversion dialog, created at start-up after the main window.

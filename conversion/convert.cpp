@@ -1,0 +1,514 @@
+#include "conversion/convert.h"
+
+#include "conversion/anglecalc.h"
+#include "conversion/convertreport.h"
+#include "conversion/engine/numstr32.h"
+#include "conversion/qkmain.h"
+#include "conversion/szctrls.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/regional.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/checkbox.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/help.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/panels.h"
+#include "platform/ui/printing.h"
+#include "platform/ui/radiogroup.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextCursor>
+
+namespace kemto::conversion {
+
+TfrmConvert* frmConvert = nullptr;
+
+namespace {
+
+constexpr int clientWidth = 472;
+constexpr int clientHeight = 390;
+
+// Help topics.
+constexpr int topicConversion = 1004;
+constexpr int topicAmount = 1009;
+constexpr int topicReport = 1002;
+constexpr int topicDialogHelp = 1007;
+constexpr int topicConfigHelp = 1005;
+
+std::string toStd(const QString& s) { return s.toStdString(); }
+QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+QStringList toList(const std::vector<std::string>& lines)
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& l : lines)
+        out << fromStd(l);
+    return out;
+}
+
+template <class W>
+W* named(W* w, const char* name, const QString& hint = QString())
+{
+    w->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        ui::TApplication::setHintOf(w, hint);
+    return w;
+}
+
+void showInfo(const char* text) { ui::MessageDlg(QString::fromUtf8(text), ui::TMsgDlgType::mtInformation, ui::mbOK); }
+
+} // namespace
+
+TfrmConvert::TfrmConvert(TfrmMain* main, QWidget* parent) : ui::TForm(parent), main_(main)
+{
+    setObjectName(QStringLiteral("frmConvert"));
+    setWindowTitle(QStringLiteral("Conversion"));
+    setBorderStyle(ui::TBorderStyle::bsDialog);
+    setBorderIcons(0);
+    setScreenCenter(true);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    setClientSize(clientWidth, clientHeight);
+
+    // The hidden default button: Enter converts from any control.
+    BitBtn1 = named(new ui::TBitBtn(QStringLiteral("OK"), this), "BitBtn1");
+    BitBtn1->setGeometry(0, 0, 1, 1);
+    BitBtn1->hide();
+    setDefaultButton(BitBtn1);
+
+    SizingNotebook1 = named(new TSizingNotebook(this), "SizingNotebook1");
+    // Sizing is switched off: the dialog has a fixed size.
+    SizingNotebook1->setSizingOptions(0);
+    SizingNotebook1->setGeometry(0, 0, clientWidth, clientHeight);
+    ui::setHelpContext(SizingNotebook1, topicConversion);
+    buildConversionPage(SizingNotebook1->addPage(QStringLiteral("Conversion")));
+    buildConfigurationPage(SizingNotebook1->addPage(QStringLiteral("Configuration")));
+    SizingNotebook1->setPageIndex(0);
+
+    nsSpellOut = std::make_unique<TNumString32>();
+    nsSpellOut->SeparatorChar = ThousandsSeparator;
+    nsSpellOut->DecimalChar = DecimalSymbol;
+
+    connectHandlers();
+    if (!frmConvert)
+        frmConvert = this;
+}
+
+TfrmConvert::~TfrmConvert()
+{
+    ui::Application().clearOnHint(this);
+    if (frmConvert == this)
+        frmConvert = nullptr;
+}
+
+void TfrmConvert::buildConversionPage(QWidget* page)
+{
+    Label6 = named(new QLabel(QStringLiteral("Convert From Amount"), page), "Label6");
+    Label6->setGeometry(16, 8, 210, 20);
+    Edit1 = named(new ui::TEdit(QStringLiteral("Enter amount here "), page), "Edit1",
+                  QStringLiteral("Amount to be converted"));
+    Edit1->setMaxLength(16);
+    Edit1->setGeometry(16, 30, 210, 26);
+    ui::setHelpContext(Edit1, topicAmount);
+
+    Label3 = named(new QLabel(QStringLiteral("Convert To Result "), page), "Label3");
+    Label3->setGeometry(240, 8, 216, 20);
+    AnswerEdit = named(new QLineEdit(page), "AnswerEdit");
+    AnswerEdit->setReadOnly(true);
+    AnswerEdit->setGeometry(240, 30, 216, 26);
+    QPalette answerColours = AnswerEdit->palette();
+    answerColours.setColor(QPalette::Text, ui::clMaroon());
+    AnswerEdit->setPalette(answerColours);
+    ui::setHelpContext(AnswerEdit, topicReport);
+
+    BitBtn2 = named(new ui::TBitBtn(QStringLiteral("&OK"), page), "BitBtn2", QStringLiteral("Calculate"));
+    BitBtn2->setGeometry(16, 66, 100, 30);
+    ui::setHelpContext(BitBtn2, topicConversion);
+    BitBtn4 = named(new ui::TBitBtn(QStringLiteral("E&XACT"), page), "BitBtn4",
+                    QStringLiteral("Calculate. Assume your input is exact"));
+    BitBtn4->setGeometry(126, 66, 100, 30);
+    ui::setHelpContext(BitBtn4, topicConversion);
+
+    // The two indicators only show how the last answer came about; the user
+    // does not set them.
+    exactAnswerButton = named(new QRadioButton(QStringLiteral("Exact"), page), "exactAnswerButton",
+                              QStringLiteral("If checked, answer is exact"));
+    exactAnswerButton->setGeometry(240, 62, 100, 20);
+    roundedAnswerButton = named(new QRadioButton(QStringLiteral("Rounded"), page), "roundedAnswerButton",
+                                QStringLiteral("If checked, answer is rounded"));
+    roundedAnswerButton->setGeometry(240, 84, 100, 20);
+    for (QRadioButton* b : {exactAnswerButton, roundedAnswerButton}) {
+        b->setAutoExclusive(false);
+        b->setAttribute(Qt::WA_TransparentForMouseEvents);
+        b->setFocusPolicy(Qt::NoFocus);
+        ui::setHelpContext(b, topicConversion);
+    }
+
+    Label1 = named(new QLabel(QStringLiteral("Decimal:"), page), "Label1");
+    Label1->setGeometry(346, 62, 80, 20);
+    pnlBoxDec = named(new ui::TPanel(page), "pnlBoxDec", QStringLiteral("Convert from amount must use this as decimal"));
+    pnlBoxDec->setBevelOuter(ui::TBevelCut::bvLowered);
+    pnlBoxDec->setGeometry(430, 60, 26, 22);
+    Label2 = named(new QLabel(QStringLiteral("Thousands:"), page), "Label2");
+    Label2->setGeometry(346, 86, 84, 20);
+    pnlBoxThou = named(new ui::TPanel(page), "pnlBoxThou", QStringLiteral("Ingnored if in convert from amount"));
+    pnlBoxThou->setBevelOuter(ui::TBevelCut::bvLowered);
+    pnlBoxThou->setGeometry(430, 84, 26, 22);
+
+    Note2 = named(new QPlainTextEdit(page), "Note2");
+    Note2->setReadOnly(true);
+    Note2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Note2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Note2->setGeometry(16, 108, 440, 206);
+    // Tab stops every eight average characters, as on paper.
+    Note2->setTabStopDistance(8 * QFontMetricsF(Note2->font()).averageCharWidth());
+    ui::setHelpContext(Note2, topicReport);
+
+    const int y = 322;
+    const int w = 68;
+    int x = 16;
+    auto button = [&](const char* name, const char* caption, const char* hint) {
+        auto* b = named(new ui::TSpeedButton(QString::fromUtf8(caption), page), name,
+                        hint ? QString::fromUtf8(hint) : QString());
+        b->setGeometry(x, y, w, 30);
+        x += w + 6;
+        return b;
+    };
+    SpeedButton2 = button("SpeedButton2", "Cop&y", "Copy to clipboard");
+    sbPrint = button("sbPrint", "&Print", "Print to the current printer");
+    SpeedButton3 = button("SpeedButton3", "&Config", "Set the rules for conversions");
+    SpeedButton4 = button("SpeedButton4", "Help", nullptr);
+    smartButton = button("smartButton", "C&hain",
+                         "Return to main screen with current Convert To selected as Convert From");
+    SpeedButton6 = button("SpeedButton6", "&Return", "Return to Main screen");
+
+    pnlBoxHint = named(new ui::TPanel(page), "pnlBoxHint");
+    pnlBoxHint->setBevelOuter(ui::TBevelCut::bvLowered);
+    pnlBoxHint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pnlBoxHint->setGeometry(4, 362, clientWidth - 8, 24);
+}
+
+void TfrmConvert::buildConfigurationPage(QWidget* page)
+{
+    ui::setHelpContext(page, topicReport);
+    Label4 = named(new QLabel(QStringLiteral("Conversion Configuration"), page), "Label4",
+                   QStringLiteral("Select how you want results reported."));
+    Label4->setGeometry(16, 10, 440, 24);
+
+    RadioGroup1 = named(new ui::TRadioGroup(QStringLiteral("&Rounding"), page), "RadioGroup1",
+                        QStringLiteral("Check here to indicate accuracy required."));
+    RadioGroup1->setColumns(2);
+    RadioGroup1->setItems({QStringLiteral("Standard"), QStringLiteral("Liberal"), QStringLiteral("Best Fit"),
+                           QStringLiteral("None")});
+    RadioGroup1->setGeometry(16, 40, 440, 80);
+    RadioGroup1->setItemIndex(0);
+
+    AnalysisBox = named(new ui::TCheckBox(QStringLiteral("Re&port Rounding Analysis"), page), "AnalysisBox",
+                        QStringLiteral("Accuracy analysis reporting."));
+    AnalysisBox->setGeometry(16, 128, 440, 24);
+
+    ansFormatRadioGroup = named(new ui::TRadioGroup(QStringLiteral("&Answer Format"), page), "ansFormatRadioGroup",
+                                QStringLiteral("Select format of reporting the result."));
+    ansFormatRadioGroup->setColumns(2);
+    ansFormatRadioGroup->setItems({QStringLiteral("Thousands Separators"), QStringLiteral("No Thousands Separators"),
+                                   QStringLiteral("Scientific"), QStringLiteral("Blanks as Separators")});
+    ansFormatRadioGroup->setGeometry(16, 162, 440, 80);
+    ansFormatRadioGroup->setItemIndex(0);
+
+    cbSpelled = named(new ui::TCheckBox(QStringLiteral("Spell Out Numbers"), page), "cbSpelled",
+                      QStringLiteral("Spell out numbers in report."));
+    cbSpelled->setGeometry(16, 250, 440, 24);
+
+    BitBtn5 = named(new ui::TBitBtn(QStringLiteral("&OK"), page), "BitBtn5");
+    BitBtn5->setGeometry(16, 292, 100, 30);
+    SpeedButton1 = named(new ui::TSpeedButton(QStringLiteral("&Help"), page), "SpeedButton1");
+    SpeedButton1->setGeometry(126, 292, 100, 30);
+}
+
+void TfrmConvert::connectHandlers()
+{
+    OnShow = ui::handler(this, &TfrmConvert::FormShow);
+    OnClose = ui::handler(this, &TfrmConvert::FormCloseQuery);
+    Edit1->OnKeyPress = ui::handler(this, &TfrmConvert::Edit1KeyPress);
+    BitBtn1->OnClick = ui::handler(this, &TfrmConvert::BitBtn1Click);
+    BitBtn2->OnClick = ui::handler(this, &TfrmConvert::BitBtn1Click);
+    BitBtn4->OnClick = ui::handler(this, &TfrmConvert::BitBtn4Click);
+    SpeedButton2->OnClick = ui::handler(this, &TfrmConvert::SpeedButton2Click);
+    SpeedButton3->OnClick = ui::handler(this, &TfrmConvert::SpeedButton3Click);
+    sbPrint->OnClick = ui::handler(this, &TfrmConvert::sbPrintClick);
+    SpeedButton4->OnClick = ui::handler(this, &TfrmConvert::SpeedButton4Click);
+    smartButton->OnClick = ui::handler(this, &TfrmConvert::SmartButtonClick);
+    SpeedButton6->OnClick = ui::handler(this, &TfrmConvert::SpeedButton6Click);
+    BitBtn5->OnClick = ui::handler(this, &TfrmConvert::BitBtn5Click);
+    SpeedButton1->OnClick = ui::handler(this, &TfrmConvert::SpeedButton1Click);
+    RadioGroup1->OnClick = ui::handler(this, &TfrmConvert::RadioGroup1Click);
+    AnalysisBox->OnClick = ui::handler(this, &TfrmConvert::AnalysisBoxClick);
+    ansFormatRadioGroup->OnClick = ui::handler(this, &TfrmConvert::ansFormatRadioGroupClick);
+    cbSpelled->OnClick = ui::handler(this, &TfrmConvert::cbSpelledClick);
+}
+
+TfrmMain* TfrmConvert::mainWindow() const { return main_ ? main_ : frmMain; }
+
+void TfrmConvert::receiveData(const QString& fromName, const QString& toName, const QString& kind,
+                              const QString& singular, const QString& lastAnswer, const QString& signif,
+                              const QString& factor, const QString& factorNote, int power, bool found)
+{
+    convFromName = fromName.left(40);
+    convToName = toName.left(40);
+    convKind = kind.left(4);
+    convSingular = singular.left(40);
+    convLastAnswer = lastAnswer.left(40);
+    convFactor = factor;
+    convFactorNote = factorNote;
+    convPower = power;
+    convFound = found;
+    convSignif = convKind == QLatin1String("rg") ? signif : QStringLiteral("E");
+    if (!convLastAnswer.isEmpty()) {
+        Edit1->setText(convLastAnswer);
+    } else {
+        convLastAnswer.clear();
+        AnswerEdit->clear();
+    }
+    smartButton->setEnabled(found);
+}
+
+void TfrmConvert::FormShow()
+{
+    ui::Application().setOnHint(this, [this] { DisplayHint(); });
+    pnlBoxDec->setCaption(QString(QChar::fromLatin1(DecimalSymbol)));
+    pnlBoxThou->setCaption(QString(QChar::fromLatin1(ThousandsSeparator)));
+    calcDone = false;
+    smartButton->setEnabled(convFound);
+    // A chained conversion may run at once with the amount handed on.
+    BitBtn2->setEnabled(convFound && chainStarted);
+    BitBtn4->setEnabled(false);
+    chainStarted = false;
+    eventsActive = true;
+    SizingNotebook1->setPageIndex(0);
+    Edit1->setFocus();
+    Edit1->selectAll();
+}
+
+void TfrmConvert::FormCloseQuery()
+{
+    ui::Application().clearOnHint(this);
+    if (!chainStarted) {
+        if (TfrmMain* m = mainWindow())
+            m->Smart(false);
+    }
+}
+
+void TfrmConvert::DisplayHint() { pnlBoxHint->setCaption(ui::Application().Hint()); }
+
+void TfrmConvert::Edit1KeyPress(QChar&)
+{
+    if (!BitBtn2->isEnabled()) {
+        BitBtn2->setEnabled(true);
+        BitBtn4->setEnabled(true);
+    }
+}
+
+void TfrmConvert::BitBtn4Click()
+{
+    inputExact = true;
+    BitBtn1Click();
+}
+
+void TfrmConvert::angleConversion()
+{
+    const std::string amount = toStd(Edit1->text());
+    const std::optional<std::string> answer = convKind == QLatin1String("D")
+                                                  ? decimalToDmsText(amount, DecimalSeparator)
+                                                  : dmsToDecimalText(amount, DecimalSeparator, ThousandsSeparator);
+    if (!answer) {
+        ui::MessageDlg(QStringLiteral("The input value did not convert"), ui::TMsgDlgType::mtError, ui::mbOK);
+        return;
+    }
+    AnswerEdit->setText(fromStd(*answer));
+}
+
+void TfrmConvert::BitBtn1Click()
+{
+    if (convKind == QLatin1String("D") || convKind == QLatin1String("G")) {
+        angleConversion();
+        return;
+    }
+    TfrmMain* m = mainWindow();
+    nsSpellOut->SeparatorChar = ThousandsSeparator;
+    nsSpellOut->DecimalChar = DecimalSymbol;
+
+    TConversionRequest q;
+    q.amount = toStd(Edit1->text());
+    q.inputExact = inputExact;
+    q.roundMode = RadioGroup1->ItemIndex() < 0 ? 0 : RadioGroup1->ItemIndex();
+    q.answerFormat = ansFormatRadioGroup->ItemIndex() < 0 ? 0 : ansFormatRadioGroup->ItemIndex();
+    q.analysis = AnalysisBox->Checked();
+    q.spelled = cbSpelled->Checked();
+    q.fromName = toStd(convFromName);
+    q.toName = toStd(convToName);
+    q.singular = toStd(convSingular);
+    q.kind = toStd(convKind);
+    q.signif = toStd(convSignif);
+    q.factor = toStd(convFactor);
+    q.factorNote = toStd(convFactorNote);
+    q.power = convPower;
+    q.decimal = DecimalSymbol;
+    q.thousands = ThousandsSeparator;
+    q.numberDecimal = DecimalSeparator;
+    q.chainStep = chainRun;
+    if (m && chainRun) {
+        for (const QString& line : m->chainHistory)
+            q.chainHistory.push_back(toStd(line));
+    }
+
+    // Only an answer that the next step can read is handed on; anything
+    // else leaves nothing to chain.
+    calcDone = false;
+    QString handOn;
+    auto finish = [&] {
+        chainRun = false;
+        if (m)
+            m->getLastAnswer(handOn);
+        Edit1->setFocus();
+        Edit1->selectAll();
+        QTextCursor caret = Note2->textCursor();
+        caret.setPosition(std::min(1, Note2->document()->characterCount() - 1));
+        Note2->setTextCursor(caret);
+        inputExact = false;
+    };
+    try {
+        const TConversionResult r = runConversion(q, [](const std::string& message) {
+            ui::MessageDlg(QString::fromStdString(message), ui::TMsgDlgType::mtInformation, ui::mbOK);
+        });
+        switch (r.outcome) {
+        case TConversionOutcome::notANumber: showInfo(notANumberText); break;
+        case TConversionOutcome::rounderProblem: showInfo(rounderProblemText); break;
+        case TConversionOutcome::parameterError: showInfo(parameterErrorText); break;
+        case TConversionOutcome::done: {
+            AnswerEdit->setText(fromStd(r.answer));
+            exactAnswerButton->setChecked(r.exactAnswer);
+            roundedAnswerButton->setChecked(r.roundedAnswer);
+            Note2->clear();
+            printBuffer.clear();
+            if (q.roundMode == rmNone)
+                AnalysisBox->setChecked(false);
+            Note2->setPlainText(toList(r.memo).join(QLatin1Char('\n')));
+            printBuffer = toList(r.print);
+            if (m) {
+                // A conversion that is not a chain step begins a new chain.
+                if (!q.chainStep)
+                    m->chainHistory.clear();
+                m->chainHistory.append(fromStd(r.answerLine));
+            }
+            handOn = fromStd(r.handOn);
+            calcDone = !handOn.isEmpty();
+            break;
+        }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TfrmConvert::SmartButtonClick()
+{
+    if (!calcDone) {
+        showInfo("You did not calculate anything yet");
+        throw EAbort();
+    }
+    eventsActive = false;
+    TfrmMain* m = mainWindow();
+    if (m) {
+        m->edFindFrom->setText(m->chainSeek(convToName));
+    }
+    chainStarted = true;
+    chainRun = true;
+    if (m) {
+        m->Smart(true);
+        m->show();
+        m->edFindFrom->setFocus();
+        m->edFindFrom->selectAll();
+    }
+    close();
+}
+
+void TfrmConvert::SpeedButton6Click()
+{
+    eventsActive = false;
+    if (TfrmMain* m = mainWindow()) {
+        m->Smart(false);
+        m->edFindFrom->setFocus();
+        m->edFindFrom->selectAll();
+    }
+    close();
+}
+
+void TfrmConvert::SpeedButton2Click()
+{
+    Note2->setFocus();
+    if (!Note2->textCursor().hasSelection())
+        Note2->selectAll();
+    Note2->copy();
+}
+
+void TfrmConvert::sbPrintClick() { ui::printTextLines(printBuffer, Note2->font()); }
+
+void TfrmConvert::SpeedButton3Click() { SizingNotebook1->setPageIndex(1); }
+
+void TfrmConvert::BitBtn5Click() { SizingNotebook1->setPageIndex(0); }
+
+void TfrmConvert::SpeedButton4Click() { ui::showHelpTopic(topicDialogHelp); }
+
+void TfrmConvert::SpeedButton1Click() { ui::showHelpTopic(topicConfigHelp); }
+
+void TfrmConvert::RadioGroup1Click()
+{
+    if (eventsActive) {
+        if (TfrmMain* m = mainWindow())
+            m->RadioRound(QStringLiteral("Round"), RadioGroup1->ItemIndex());
+    }
+}
+
+void TfrmConvert::AnalysisBoxClick()
+{
+    if (eventsActive) {
+        if (TfrmMain* m = mainWindow())
+            m->RadioRound(QStringLiteral("Display"), AnalysisBox->Checked() ? 1 : 0);
+    }
+}
+
+void TfrmConvert::ansFormatRadioGroupClick()
+{
+    if (eventsActive) {
+        if (TfrmMain* m = mainWindow())
+            m->RadioFormat(QStringLiteral("Format"), ansFormatRadioGroup->ItemIndex());
+    }
+    // The speller cannot read the scientific form.
+    if (ansFormatRadioGroup->ItemIndex() == afScientific)
+        cbSpelled->setChecked(false);
+}
+
+void TfrmConvert::cbSpelledClick()
+{
+    if (ansFormatRadioGroup->ItemIndex() == afScientific && cbSpelled->Checked()) {
+        cbSpelled->setChecked(false); // runs this handler again with the box unticked
+        return;
+    }
+    if (eventsActive) {
+        if (TfrmMain* m = mainWindow())
+            m->spelledOut = cbSpelled->Checked();
+    }
+}
+
+} // namespace kemto::conversion

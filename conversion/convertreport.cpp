@@ -1,0 +1,193 @@
+#include "conversion/convertreport.h"
+
+#include "conversion/anglecalc.h"
+#include "conversion/engine/numstr32.h"
+#include "platform/core/exceptions.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kemto::conversion {
+
+namespace {
+
+std::string without(std::string text, char c)
+{
+    text.erase(std::remove(text.begin(), text.end(), c), text.end());
+    return text;
+}
+
+// The last line of the table rows: how the rounding error of a digit string
+// comes about, "(.5/254)."
+std::string derivation(const std::string& digits, char decimal)
+{
+    return std::string("(") + decimal + "5/" + digits + ").";
+}
+
+// One rounding-analysis row in its memo and print forms.
+struct Row {
+    std::string memo, print;
+};
+
+// The rounding analysis: header, entered value, factor, reported value.
+std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool factorExact)
+{
+    const char d = q.decimal;
+    const char n = q.numberDecimal;
+    std::vector<Row> rows;
+    rows.push_back({"Description\t\tRounding Error\t\tDerivation",
+                    "Description\t\t\tRounding Error\t\t\tDerivation"});
+    if (q.inputExact) {
+        rows.push_back({"Entered Value\t\tExact\t\t\tExact", "Entered Value\t\t\tExact\t\t\t\tExact"});
+    } else {
+        const std::string tail =
+            exponentText(c.inRE, n) + "\t\t\t" + derivation(c.stripAll(c.stripAll(c.inDigits)), d);
+        rows.push_back({"Entered Digits\t\t" + tail, "Entered Digits\t\t\t" + tail});
+    }
+    if (factorExact) {
+        rows.push_back({"Conversion Factor\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\t\tExact"});
+    } else {
+        const std::string line = "Conversion Factor\t\t" + exponentText(c.facRE, n) + "\t\t\t"
+                                 + derivation(c.stripAll(q.factor), d);
+        rows.push_back({line, line});
+    }
+    if (q.inputExact && factorExact) {
+        rows.push_back({"Reported Value\t\tExact\t\t\tExact", "Reported Value\t\t\tExact\t\t\t\tExact"});
+    } else {
+        const std::string tail = exponentText(c.ansRE, n) + "\t\t\t" + derivation(c.ansStripped, d);
+        rows.push_back({"Reported Digits\t\t" + tail, "Reported Digits\t\t\t" + tail});
+    }
+    return rows;
+}
+
+const std::string& answerOf(const TCruncher& c, int format)
+{
+    switch (format) {
+    case afNoThousands: return c.ansNoThou;
+    case afScientific: return c.ansSci;
+    case afBlanks: return c.ansBlanks;
+    default: return c.ansThou;
+    }
+}
+
+// The answer in a form the amount box reads back. The Scientific and Blanks
+// formats hold blanks, so they are handed on without them; a fixed text too
+// long for the main window's 40-character last answer goes in exponent form,
+// which keeps every digit.
+std::string handOnOf(const TCruncher& c, int format)
+{
+    if (c.reTooHigh && c.roundMode != rmNone)
+        return {};
+    std::string text;
+    switch (format) {
+    case afThousands: text = c.ansThou; break;
+    case afScientific: text = without(c.ansSci, ' '); break;
+    default: text = c.ansNoThou; break;
+    }
+    if (text.size() > 40)
+        text = without(c.ansSci, ' ');
+    return text;
+}
+
+} // namespace
+
+std::string exponentText(long double x, char decimal)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 4);
+    std::string s(buf, res.ptr);
+    std::replace(s.begin(), s.end(), 'e', 'E');
+    std::replace(s.begin(), s.end(), '.', decimal);
+    return s;
+}
+
+TConversionResult runConversion(const TConversionRequest& q, const TCruncher::Notifier& notifier)
+{
+    TConversionResult r;
+    TCruncher c;
+    c.decSep = q.decimal;
+    c.thouSep = q.thousands;
+    c.notifier = notifier;
+    TNumString32 speller;
+    speller.SeparatorChar = q.thousands;
+    speller.DecimalChar = q.decimal;
+
+    const auto amountValue = readReal(without(q.amount, q.thousands), q.decimal);
+    if (!amountValue) {
+        r.outcome = TConversionOutcome::notANumber;
+        return r;
+    }
+    const bool factorExact = q.signif == "E" || q.kind != "rg";
+    try {
+        c.loadValues(q.amount, q.inputExact, q.roundMode, q.factor, q.power, factorExact, q.signif, q.kind);
+        c.makeVal();
+
+        const int format = std::clamp(q.answerFormat, 0, 3);
+        r.answer = answerOf(c, format);
+        r.handOn = handOnOf(c, format);
+
+        std::string spelledLine;
+        if (q.kind == "rg" && q.spelled) {
+            // A zero amount reaches the engine as 1E-21 (it never multiplies
+            // by zero); the words must say what the user typed.
+            const std::string amountWords =
+                *amountValue == 0 ? speller.convertnumber("0")
+                                  : (c.isNeg ? "minus " : "") + speller.convertnumber(c.spellDigits);
+            std::string answerWords;
+            if (r.answer == TCruncher::reTooHighText) {
+                answerWords = r.answer;
+            } else {
+                // Blanks are no digits to the speller; the Blanks format is
+                // spelled as the number it shows.
+                std::string digits = without(r.answer, ' ');
+                const bool negative = !digits.empty() && digits.front() == '-';
+                if (negative)
+                    digits.erase(0, 1);
+                answerWords = (negative ? "minus " : "") + speller.convertnumber(digits);
+            }
+            spelledLine = amountWords + " " + q.fromName + " is equivalent to " + answerWords + " " + q.toName;
+        }
+
+        r.answerLine = q.amount + " " + q.fromName + " is equivalent to: " + r.answer + " " + q.toName;
+        const std::string factorLine =
+            q.kind == "rg" ? "Each " + q.singular + " = " + q.factorNote + " (" + q.factor + " E"
+                                 + std::to_string(q.power) + ") " + q.toName + q.decimal
+                           : q.toName + " = " + c.tempFormula + ".";
+
+        r.exactAnswer = q.inputExact && factorExact;
+        r.roundedAnswer = !r.exactAnswer && q.roundMode != rmNone;
+
+        if (!spelledLine.empty()) {
+            r.memo.insert(r.memo.end(), {spelledLine, ""});
+            r.print.insert(r.print.end(), {spelledLine, ""});
+        }
+        // Rounding None has no analysis: the dialog unticks the box.
+        if (q.analysis && q.roundMode != rmNone) {
+            for (const Row& row : analysisRows(c, q, factorExact)) {
+                r.memo.push_back(row.memo);
+                r.print.push_back(row.print);
+            }
+            r.memo.push_back("");
+            r.print.push_back("");
+        }
+        if (q.chainStep) {
+            r.memo.insert(r.memo.end(), q.chainHistory.begin(), q.chainHistory.end());
+            r.print.insert(r.print.end(), q.chainHistory.begin(), q.chainHistory.end());
+            r.memo.insert(r.memo.end(), {r.answerLine, "", factorLine, "", versionLine});
+            r.print.insert(r.print.end(), {r.answerLine, factorLine, printVersionLine});
+        } else {
+            r.memo.insert(r.memo.end(), {r.answerLine, "", factorLine, "", versionLine});
+            r.print.insert(r.print.end(), {r.answerLine, "", factorLine, "", printVersionLine});
+        }
+        r.outcome = TConversionOutcome::done;
+    } catch (const EConvertError&) {
+        r = TConversionResult{};
+        r.outcome = TConversionOutcome::rounderProblem;
+    } catch (const EIntOverflow&) {
+        r = TConversionResult{};
+        r.outcome = TConversionOutcome::parameterError;
+    }
+    return r;
+}
+
+} // namespace kemto::conversion
