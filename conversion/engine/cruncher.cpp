@@ -1,0 +1,544 @@
+#include "conversion/engine/cruncher.h"
+
+#include "conversion/engine/numtext.h"
+#include "conversion/engine/tempgetter.h"
+#include "platform/core/exceptions.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+
+namespace kemto::conversion {
+
+std::string TCruncher::facAllDigits;
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int addChecked(int a, int b)
+{
+    int r;
+    if (__builtin_add_overflow(a, b, &r))
+        throw EIntOverflow();
+    return r;
+}
+
+int subChecked(int a, int b)
+{
+    int r;
+    if (__builtin_sub_overflow(a, b, &r))
+        throw EIntOverflow();
+    return r;
+}
+
+// Zeros written while expanding scientific notation are bounded by the
+// extended range (about 1E-4951 to 1.2E4932); anything further out cannot be
+// a value of this engine.
+constexpr int maxExpansion = 5000;
+
+// A zero amount is carried as 1E-21, exact, so that its digits still make a
+// digit string.
+std::string zeroStandIn(char decSep)
+{
+    std::string s(1, decSep);
+    s.append(20, '0');
+    s += '1';
+    return s;
+}
+
+// text with decSep inserted so that it becomes character pos (from 1);
+// appended when pos is 0.
+std::string withDecimalAt(const std::string& digits, int pos, char decSep)
+{
+    std::string s = digits;
+    if (pos <= 0 || std::size_t(pos) > s.size() + 1)
+        s += decSep;
+    else
+        s.insert(std::size_t(pos - 1), 1, decSep);
+    return s;
+}
+
+long double checkedProduct(long double a, long double b)
+{
+    volatile long double va = a, vb = b;
+    long double r = va * vb;
+    if (std::isinf(r) || std::isnan(r))
+        throw EOverflow();
+    if (a != 0 && b != 0 && std::fabs(r) < LDBL_MIN)
+        throw EUnderflow();
+    return r;
+}
+
+// Puts sep between every group of three integer digits (counted from the
+// decimal symbol at decAt) when there are at least four of them.
+void groupInteger(std::string& s, std::size_t decAt, char sep)
+{
+    if (decAt < 4)
+        return;
+    for (std::size_t p = decAt; p > 3; p -= 3)
+        s.insert(p - 3, 1, sep);
+}
+
+} // namespace
+
+void TCruncher::stripAll(const std::string& text, std::string& result)
+{
+    // Leading zeros go while the text is longer than one more than the
+    // zeros already taken: 0.0250 loses one, 0012.5 two, 0000005 three.
+    std::size_t start = 0;
+    const std::size_t len = text.size();
+    while (start < len && text[start] == '0') {
+        ++start;
+        if (len - start == start + 1)
+            break;
+    }
+
+    result.clear();
+    result.reserve(len - start);
+    decPos = 0;
+    trailZeros = 0;
+    std::size_t kept = 0, firstDec = 0;
+    bool decIsLast = false;
+    for (std::size_t k = start; k < len; ++k) {
+        char c = text[k];
+        if (isDigit(c)) {
+            result += c;
+            ++kept;
+            decIsLast = false;
+        } else if (decSep != 0 && c == decSep) {
+            ++kept;
+            if (firstDec == 0)
+                firstDec = kept;
+            decIsLast = true;
+        }
+    }
+    // A decimal symbol at the very end marks no fraction (1500. has two
+    // significant digits like 1500).
+    if (firstDec != 0 && !(decIsLast && firstDec == kept))
+        decPos = int(firstDec);
+
+    if (result.find_first_not_of('0') == std::string::npos) {
+        result.clear();
+        decPos = 0;
+        return;
+    }
+    if (decPos == 0) {
+        std::size_t last = result.find_last_not_of('0');
+        trailZeros = int(result.size() - 1 - last);
+    }
+}
+
+std::string TCruncher::stripAll(const std::string& text)
+{
+    std::string result;
+    stripAll(text, result);
+    return result;
+}
+
+void TCruncher::loadValues(const std::string& value, bool inputExact, int roundingMode,
+                           const std::string& factor, int power, bool factorExact,
+                           const std::string& significance, const std::string& code)
+{
+    isNeg = reTooHigh = isZero = isSci = false;
+    inValue = value;
+    inExact = inputExact;
+    facExact = factorExact;
+
+    std::string test;
+    test.reserve(value.size());
+    for (char c : value)
+        if (thouSep == 0 || c != thouSep)
+            test += c;
+
+    // Only checked: the factor's error comes from the digits of its text.
+    if (significance != "E")
+        numtext::toInt(significance);
+
+    // Zero times anything is exactly zero, whatever the conversion.
+    long double tv = 1;
+    if (numtext::readReal(test, decSep, tv) == numtext::ReadStatus::ok && tv == 0) {
+        isZero = true;
+        inExact = true;
+        inValue = zeroStandIn(decSep);
+    }
+
+    std::size_t ePos = inValue.find_first_of("Ee");
+    if (ePos != std::string::npos) {
+        isSci = true;
+        zerosAdded = 0;
+        std::string s = inValue;
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        if (std::size_t p = s.find(decSep); decSep != 0 && p != std::string::npos)
+            s.erase(p, 1);
+        if (std::size_t p = s.find(' '); p != std::string::npos)
+            s.erase(p, 1);
+        ePos = s.find('E');
+        const int e = numtext::toInt(std::string_view(s).substr(ePos + 1));
+        std::string m = s.substr(0, ePos);
+        if (std::size_t p = m.find('-'); p != std::string::npos) {
+            if (p == 0)
+                isNeg = true;
+            m.erase(p, 1);
+        }
+        // The mantissa counts as one digit before its decimal symbol; e
+        // places the symbol again: 1.5E-3 is .0015, 1.234E2 123.4, 1.5E3
+        // 1500. with two zeros added (not significant).
+        const int digits = int(m.size());
+        std::string out;
+        if (e == -1) {
+            out = decSep + m;
+        } else if (e < -1) {
+            const int zeros = subChecked(subChecked(0, e), 1);
+            if (zeros > maxExpansion)
+                throw EUnderflow();
+            out.assign(1, decSep);
+            out.append(std::size_t(zeros), '0');
+            out += m;
+        } else if (e == 0) {
+            out = m.substr(0, 1) + decSep + (m.empty() ? std::string() : m.substr(1));
+        } else if (e < digits) {
+            out = m.substr(0, std::size_t(e) + 1) + decSep + m.substr(std::size_t(e) + 1);
+        } else {
+            const int zeros = subChecked(addChecked(e, 1), digits);
+            if (zeros > maxExpansion)
+                throw EOverflow();
+            zerosAdded = zeros;
+            out = m;
+            out.append(std::size_t(zeros), '0');
+            out += decSep;
+        }
+        inValue = std::move(out);
+    } else if (std::size_t p = inValue.find('-'); p != std::string::npos) {
+        if (p == 0)
+            isNeg = true;
+        inValue.erase(p, 1);
+    }
+
+    spellDigits = isZero ? std::string("0") : inValue;
+    convCode = code;
+    facPower = power;
+    roundMode = std::uint8_t(roundingMode >= rmStandard && roundingMode <= rmNone ? roundingMode
+                                                                                   : rmNone);
+
+    stripAll(factor, facAllDigits);
+    const std::string facText = withDecimalAt(facAllDigits, decPos, decSep);
+    long double fv = 0;
+    // Read with its power of ten in one step, so the value is the nearest
+    // extended number to factor × 10^power.
+    switch (numtext::readReal(facText, decSep, fv, power)) {
+    case numtext::ReadStatus::ok:
+        break;
+    case numtext::ReadStatus::overflow:
+        throw EOverflow();
+    case numtext::ReadStatus::underflow:
+        throw EUnderflow();
+    case numtext::ReadStatus::syntax:
+        throw EConvertError::notFloat(factor);
+    }
+    facValue = fv;
+    curCand.clear();
+}
+
+long double TCruncher::tentothex(int n) const
+{
+    long double r = std::pow(10.0L, (long double)n);
+    if (std::isinf(r))
+        throw EOverflow();
+    if (r < LDBL_MIN)
+        throw EUnderflow();
+    return r;
+}
+
+long double TCruncher::roundingError(const std::string& digits) const
+{
+    const long double v = numtext::digitsValue(digits);
+    if (v < 0)
+        throw EConvertError::notFloat(digits);
+    if (v == 0)
+        throw EZeroDivide();
+    return 0.5L / v;
+}
+
+void TCruncher::sciMeth(long double x)
+{
+    if (!std::isfinite(x))
+        throw EOverflow();
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 11);
+    std::string_view s(buf, std::size_t(res.ptr - buf));
+    const std::size_t e = s.find('e');
+    mantissa.assign(s.substr(0, e));
+    if (std::size_t p = mantissa.find('.'); p != std::string::npos)
+        mantissa[p] = decSep;
+    std::string_view ex = s.substr(e + 1);
+    if (!ex.empty() && ex[0] == '+')
+        ex.remove_prefix(1);
+    int exp10 = 0;
+    std::from_chars(ex.data(), ex.data() + ex.size(), exp10);
+    ansExp = exp10;
+}
+
+void TCruncher::roundCandidate(const std::string& text)
+{
+    prevCand = curCand;
+    const std::size_t dp = decSep == 0 ? std::string::npos : text.find(decSep);
+    if (dp == std::string::npos || dp == 0)
+        throw EConvertError::notFloat(text);
+    std::string cand = text.substr(0, dp);
+    const std::string_view frac = std::string_view(text).substr(dp + 1);
+    for (char c : cand)
+        if (!isDigit(c))
+            throw EConvertError::notFloat(text);
+    for (char c : frac)
+        if (!isDigit(c))
+            throw EConvertError::notFloat(text);
+
+    // To the nearest integer, judged by every digit that follows; only an
+    // exact half goes to the even neighbour.
+    bool up = false;
+    if (!frac.empty()) {
+        if (frac[0] > '5')
+            up = true;
+        else if (frac[0] == '5')
+            up = frac.find_first_not_of('0', 1) != std::string_view::npos ||
+                 ((cand.back() - '0') % 2 == 1);
+    }
+    if (up) {
+        std::size_t k = cand.size();
+        while (k > 0 && cand[k - 1] == '9')
+            cand[--k] = '0';
+        if (k == 0)
+            cand.insert(cand.begin(), '1');
+        else
+            ++cand[k - 1];
+    }
+    if (std::size_t nz = cand.find_first_not_of('0'); nz == std::string::npos)
+        cand = "0";
+    else
+        cand.erase(0, nz);
+    curCand = cand;
+    curRE = roundingError(cand);
+}
+
+void TCruncher::findAnsPlace(const std::string& digits, long double allowed)
+{
+    reTooHigh = false;
+    curRE = 0;
+    curCand.clear();
+    curExp = ansExp;
+    const int n = int(std::min<std::size_t>(digits.size(), 20));
+
+    // Candidate k has the first k digits; the search ends at the first one
+    // whose own error does not exceed the allowed error.
+    int stoppedAt = 2;
+    if (n < 2) {
+        curCand = digits;
+        curRE = roundingError(digits);
+    } else {
+        std::string t;
+        for (int i = 2; i <= n; ++i) {
+            t.assign(digits, 0, std::size_t(i - 1));
+            t += decSep;
+            t.append(digits, std::size_t(i - 1), std::string::npos);
+            if (curRE != 0)
+                ansRE = curRE;
+            roundCandidate(t);
+            stoppedAt = i;
+            if (allowed >= curRE || i == n)
+                break;
+        }
+    }
+
+    // A candidate carried (9.96 to 10) when its first digit is smaller than
+    // the first of the digits; its exponent is one higher.
+    auto carried = [&](const std::string& c) { return !c.empty() && c[0] < digits[0]; };
+    prevExp = ansExp;
+    curExp = carried(curCand) ? addChecked(prevExp, 1) : prevExp;
+    if (!prevCand.empty() && carried(prevCand))
+        ansExp = addChecked(ansExp, 1);
+
+    const bool firstStep = stoppedAt == 2 || n < 2;
+    if (firstStep) {
+        reTooHigh = true;
+        ansRE = curRE;
+    }
+    std::string signedDigits = digits;
+    if (isNeg) {
+        prevCand.insert(0, 1, '-');
+        curCand.insert(0, 1, '-');
+        signedDigits.insert(0, 1, '-');
+    }
+    if (firstStep) {
+        prevCand = curCand;
+        ansExp = curExp;
+    }
+    switch (roundMode) {
+    case rmStandard:
+        ansDigits = prevCand;
+        break;
+    case rmLiberal:
+    case rmBestFit:
+        ansDigits = curCand;
+        ansRE = curRE;
+        ansExp = curExp;
+        break;
+    default:
+        ansDigits = signedDigits;
+        break;
+    }
+    stripAll(ansDigits, ansStripped);
+}
+
+void TCruncher::makeVal()
+{
+    std::string amount;
+    stripAll(inValue, amount);
+    const int dp = decPos;
+    inValue = amount;
+    // Trailing zeros of an amount written without a decimal symbol are
+    // ambiguous: 1500 has two significant digits, 1500.0 five.
+    ambigZeros = isSci ? zerosAdded : trailZeros;
+    stripAll(amount, inDigits);
+    if (inExact) {
+        inRE = exactRE;
+    } else {
+        if (ambigZeros > 0)
+            inDigits.erase(inDigits.size() - std::min<std::size_t>(inDigits.size(), std::size_t(ambigZeros)));
+        inRE = roundingError(inDigits);
+    }
+    inValue = withDecimalAt(amount, dp, decSep);
+
+    facRE = facExact ? exactRE : roundingError(facAllDigits);
+    const long double allowed = facRE > inRE ? facRE : inRE;
+
+    long double r = 0;
+    zeroAnswer_ = false;
+    if (convCode == "rg") {
+        if (isZero)
+            zeroAnswer_ = true;
+        else
+            r = checkedProduct(numtext::toReal(inValue, decSep), facValue);
+    } else {
+        TempGetter converter;
+        if (isZero)
+            inValue = "0";
+        converter.setval(isNeg, numtext::toReal(inValue, decSep));
+        isNeg = false;
+        converter.dotemp(convCode);
+        r = converter.outTemp;
+        if (!std::isfinite(r))
+            throw EOverflow();
+        if (r < 1E-19L) {
+            isNeg = true;
+            r = -r;
+        }
+        // Below 1E-11 a temperature is reported as zero (32 °F in °C).
+        zeroAnswer_ = r == 0 || std::fabs(r) < 1E-11L;
+        tempFormula = converter.formulaText;
+    }
+
+    std::string digits;
+    if (zeroAnswer_) {
+        ansExp = 0;
+    } else {
+        sciMeth(r);
+        stripAll(mantissa, digits);
+    }
+
+    std::string chosen;
+    if ((inExact && facExact) || roundMode == rmNone) {
+        chosen = isNeg ? "-" + digits : digits;
+    } else if (zeroAnswer_) {
+        // No candidate can be formed from zero: the answer carries the
+        // allowed error, from the digits behind it.
+        ansRE = allowed;
+        ansDigits = "0";
+        ansStripped = (inRE >= facRE) ? inDigits : facAllDigits;
+        chosen = ansDigits;
+    } else {
+        findAnsPlace(digits, allowed);
+        chosen = ansDigits;
+    }
+    makeFormats(chosen);
+}
+
+void TCruncher::makeFormats(const std::string& digits)
+{
+    if (zeroAnswer_) {
+        ansSci = "0 E0";
+        ansNoThou = ansThou = ansBlanks = "0";
+        return;
+    }
+    if (reTooHigh && roundMode != rmNone) {
+        ansSci = ansNoThou = ansThou = ansBlanks = std::string(reTooHighText);
+        if (notifier)
+            notifier(std::string(reTooHighMessage));
+        return;
+    }
+
+    const bool neg = !digits.empty() && digits[0] == '-';
+    const std::string a = neg ? digits.substr(1) : digits;
+    const std::string sign = neg ? "-" : "";
+    const int e = ansExp;
+
+    ansSci = sign;
+    ansSci += a.substr(0, 1);
+    ansSci += decSep;
+    if (a.size() > 1)
+        ansSci.append(a, 1, std::string::npos);
+    ansSci += " E";
+    ansSci += numtext::intText(e);
+
+    // Fixed notation: no 0 before the decimal symbol, and the symbol at the
+    // end when the last digit is a units digit (12300., 254.).
+    const int L = int(a.size());
+    std::string f;
+    if (e > 0 && L - 1 < e) {
+        f = a;
+        f.append(std::size_t(e - (L - 1)), '0');
+        f += decSep;
+    } else if (e > 0 && L - 1 == e) {
+        f = a + decSep;
+    } else if (e >= 0) {
+        f = a.substr(0, std::size_t(e) + 1) + decSep + a.substr(std::size_t(e) + 1);
+    } else if (e == -1) {
+        f = decSep + a;
+    } else {
+        f.assign(1, decSep);
+        f.append(std::size_t(subChecked(subChecked(0, e), 1)), '0');
+        f += a;
+    }
+    const std::size_t decAt = f.find(decSep);
+
+    ansNoThou = sign + f;
+
+    std::string thou = f;
+    if (thouSep != 0)
+        groupInteger(thou, decAt, thouSep);
+    ansThou = sign + thou;
+
+    // Blanks in the thousands places, and after every complete group of
+    // three fraction digits (.123456 becomes .123 456 and a blank).
+    std::string blanks;
+    std::string intPart = f.substr(0, decAt);
+    groupInteger(intPart, decAt, ' ');
+    blanks = intPart;
+    blanks += decSep;
+    const std::string fracPart = f.substr(decAt + 1);
+    if (fracPart.size() > 3) {
+        for (std::size_t k = 0; k < fracPart.size(); k += 3) {
+            const std::string_view group = std::string_view(fracPart).substr(k, 3);
+            blanks.append(group);
+            if (group.size() == 3)
+                blanks += ' ';
+        }
+    } else {
+        blanks += fracPart;
+    }
+    ansBlanks = sign + blanks;
+}
+
+} // namespace kemto::conversion
