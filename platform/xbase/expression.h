@@ -22,7 +22,15 @@
 
 namespace kemto::xbase {
 
-namespace detail { struct ExprNode; struct EvalContext; }
+namespace detail {
+struct ExprNode;
+// A record as the engine holds it: stored bytes (delete flag first) of the
+// layout the expression was compiled against, and its number.
+struct EvalContext {
+    const char* record = nullptr;
+    long recNo = 0;
+};
+} // namespace detail
 
 class Expression {
 public:

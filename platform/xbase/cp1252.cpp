@@ -1,0 +1,221 @@
+#include "platform/xbase/cp1252.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace kemto::xbase::detail {
+
+namespace {
+
+// Code points of bytes 0x80..0x9F; the five bytes cp1252 leaves undefined
+// map to the C1 control of the same number, as Windows itself reads them.
+constexpr char32_t high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::optional<char> byteOf(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (high[i] == c)
+            return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> toCp1252(std::string_view s, std::string* badChar)
+{
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        int extra = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
+        if (b >= 0xF5)
+            extra = -1;
+        char32_t c = extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = extra > 0 && i + static_cast<size_t>(extra) < s.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            unsigned char t = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((t & 0xC0) != 0x80)
+                ok = false;
+            else
+                c = (c << 6) | (t & 0x3F);
+        }
+        if (ok && ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
+                   (c >= 0xD800 && c <= 0xDFFF)))
+            ok = false;
+        if (!ok) {
+            if (badChar)
+                *badChar = "\\x" + std::string(1, "0123456789ABCDEF"[b >> 4]) + "0123456789ABCDEF"[b & 15];
+            return std::nullopt;
+        }
+        auto byte = byteOf(c);
+        if (!byte) {
+            if (badChar)
+                *badChar = std::string(s.substr(i, static_cast<size_t>(extra) + 1));
+            return std::nullopt;
+        }
+        out += *byte;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+std::string fromCp1252(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 0x80)
+            out += ch;
+        else if (b < 0xA0)
+            appendUtf8(out, high[b - 0x80]);
+        else
+            appendUtf8(out, b);
+    }
+    return out;
+}
+
+char upper1252(char ch)
+{
+    unsigned char b = static_cast<unsigned char>(ch);
+    if (b >= 'a' && b <= 'z')
+        return static_cast<char>(b - 32);
+    if (b >= 0xE0 && b <= 0xFE && b != 0xF7)
+        return static_cast<char>(b - 32);
+    switch (b) {
+    case 0x9A: return static_cast<char>(0x8A);
+    case 0x9C: return static_cast<char>(0x8C);
+    case 0x9E: return static_cast<char>(0x8E);
+    case 0xFF: return static_cast<char>(0x9F);
+    default: return ch;
+    }
+}
+
+char lower1252(char ch)
+{
+    unsigned char b = static_cast<unsigned char>(ch);
+    if (b >= 'A' && b <= 'Z')
+        return static_cast<char>(b + 32);
+    if (b >= 0xC0 && b <= 0xDE && b != 0xD7)
+        return static_cast<char>(b + 32);
+    switch (b) {
+    case 0x8A: return static_cast<char>(0x9A);
+    case 0x8C: return static_cast<char>(0x9C);
+    case 0x8E: return static_cast<char>(0x9E);
+    case 0x9F: return static_cast<char>(0xFF);
+    default: return ch;
+    }
+}
+
+std::optional<long double> parseNumber(std::string_view t, bool* blank)
+{
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\0'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
+        t.remove_suffix(1);
+    if (blank)
+        *blank = t.empty();
+    if (t.empty())
+        return 0.0L;
+    bool neg = false;
+    if (t.front() == '+' || t.front() == '-') {
+        neg = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    // Only digits, one point and an exponent: from_chars would also take
+    // "inf", "nan" and hex forms, which no field holds.
+    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.'))
+        return std::nullopt;
+    for (char c : t)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' ||
+              c == '+' || c == '-'))
+            return std::nullopt;
+    long double v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    if (ec != std::errc() || p != t.data() + t.size())
+        return std::nullopt;
+    return neg ? -v : v;
+}
+
+std::string fixedText(long double value, int decimals)
+{
+    char buf[128];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return std::string(1, '*');
+    std::string s(buf, r.ptr);
+    // "-0.00" is written without its sign.
+    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);
+    return s;
+}
+
+std::optional<std::string> formatNumber(long double value, char type, int width, int decimals)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    std::string s;
+    if (type == 'F') {
+        char buf[128];
+        auto r = std::to_chars(buf, buf + sizeof buf, value);
+        s.assign(buf, r.ptr);
+        if (static_cast<int>(s.size()) > width) {
+            // Fewer digits in E notation until it fits.
+            s.clear();
+            for (int prec = 25; prec >= 0; --prec) {
+                r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, prec);
+                if (r.ptr - buf <= width) {
+                    s.assign(buf, r.ptr);
+                    break;
+                }
+            }
+            if (s.empty())
+                return std::nullopt;
+        }
+        for (char& c : s)
+            if (c == 'e')
+                c = 'E';
+        if (s == "-0")
+            s = "0";
+    } else {
+        s = fixedText(value, decimals);
+        if (static_cast<int>(s.size()) > width)
+            return std::nullopt;
+    }
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
+} // namespace kemto::xbase::detail
