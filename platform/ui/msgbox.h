@@ -66,6 +66,10 @@ struct TMessageRecord {
     QPoint pos{-1, -1};             // MessageDlgPos's position, else (-1, -1)
 };
 
+// Shows the box a record describes (the hook sees it first); the guard's
+// default error box comes this way.
+int ShowMessageRecord(const TMessageRecord& box);
+
 // A hook answers boxes instead of showing them; it returns the answer.
 using TMessageHook = std::function<int(const TMessageRecord&)>;
 void setMessageHook(TMessageHook hook);   // empty: real boxes again

@@ -1,0 +1,331 @@
+#include "platform/ui/reportprinter.h"
+
+#include "platform/core/exceptions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/printing.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+namespace kemto::ui {
+
+TReportPrinter::TReportPrinter() : font_(QStringLiteral("Arial"), 10) {}
+
+TReportPrinter::~TReportPrinter()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+double TReportPrinter::dpiX() const { return printer_ ? printer_->resolution() : 72.0; }
+double TReportPrinter::dpiY() const { return printer_ ? printer_->resolution() : 72.0; }
+
+double TReportPrinter::PageWidth() const
+{
+    if (printer_)
+        return printer_->pageLayout().fullRect(QPageLayout::Inch).width();
+    return Orientation == TOrientation::poLandscape ? 11.0 : 8.5;
+}
+
+double TReportPrinter::PageHeight() const
+{
+    if (printer_)
+        return printer_->pageLayout().fullRect(QPageLayout::Inch).height();
+    return Orientation == TOrientation::poLandscape ? 8.5 : 11.0;
+}
+
+double TReportPrinter::LineHeight() const
+{
+    return LinesPerInch > 0 ? 1.0 / LinesPerInch : 1.0 / 6.0;
+}
+
+void TReportPrinter::Execute()
+{
+    aborted_ = false;
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    preparePrinter(*printer_, Title);
+    printer_->setPageOrientation(Orientation == TOrientation::poLandscape ? QPageLayout::Landscape
+                                                                         : QPageLayout::Portrait);
+    pdfFile_ = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
+    tabs_.clear();
+    page_ = 0;
+    try {
+        if (OnBeforePrint)
+            OnBeforePrint();
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(printer_.get())) {
+            const QString where = pdfFile_.isEmpty() ? printer_->printerName() : pdfFile_;
+            painter_.reset();
+            throw EInOutError("Cannot print to \"" + where.toStdString() + "\".");
+        }
+        painter_->scale(ScaleX / 100.0, ScaleY / 100.0);
+        startPage();
+        if (OnPrint && !aborted_)
+            OnPrint();
+        if (!aborted_)
+            endPage();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (!aborted_ && OnAfterPrint)
+        OnAfterPrint();
+}
+
+void TReportPrinter::finish()
+{
+    if (painter_) {
+        if (painter_->isActive())
+            painter_->end();
+        painter_.reset();
+    }
+    if (aborted_ && !pdfFile_.isEmpty())
+        QFile::remove(pdfFile_);
+}
+
+void TReportPrinter::Abort()
+{
+    if (aborted_)
+        return;
+    aborted_ = true;
+    if (painter_ && printer_) {
+        if (pdfFile_.isEmpty())
+            printer_->abort();
+        if (painter_->isActive())
+            painter_->end();
+    }
+}
+
+void TReportPrinter::startPage()
+{
+    ++page_;
+    Home();
+    UpdateStatus();
+    if (OnNewPage)
+        OnNewPage();
+    if (aborted_)
+        return;
+    inHeader_ = true;
+    headerBottom_ = 0;
+    try {
+        if (OnPrintHeader)
+            OnPrintHeader();
+    } catch (...) {
+        inHeader_ = false;
+        throw;
+    }
+    inHeader_ = false;
+    afterHeader();
+}
+
+void TReportPrinter::afterHeader()
+{
+    y_ = std::max(MarginTop, headerBottom_);
+    x_ = MarginLeft;
+    tabIndex_ = -1;
+}
+
+void TReportPrinter::endPage()
+{
+    if (OnPrintFooter)
+        OnPrintFooter();
+}
+
+void TReportPrinter::NewPage()
+{
+    if (!Printing() || aborted_)
+        return;
+    endPage();
+    if (aborted_)
+        return;
+    if (!printer_->newPage())
+        throw EInOutError("Cannot start a new page.");
+    startPage();
+}
+
+void TReportPrinter::UpdateStatus()
+{
+    if (!StatusLabel)
+        return;
+    QString s = StatusFormat;
+    s.replace(QStringLiteral("%p"), QString::number(page_));
+    StatusLabel->setText(s);
+    StatusLabel->repaint();
+}
+
+void TReportPrinter::SetFont(const QString& name, double points)
+{
+    const bool bold = font_.bold();
+    font_ = QFont(name);
+    font_.setPointSizeF(points);
+    font_.setBold(bold);
+}
+
+void TReportPrinter::SetBold(bool on)
+{
+    font_.setBold(on);
+}
+
+void TReportPrinter::Home()
+{
+    x_ = MarginLeft;
+    y_ = MarginTop;
+    tabIndex_ = -1;
+}
+
+void TReportPrinter::NewLine()
+{
+    y_ += LineHeight();
+    x_ = MarginLeft;
+    tabIndex_ = -1;
+}
+
+void TReportPrinter::GotoXY(double x, double y)
+{
+    x_ = x;
+    y_ = y;
+}
+
+int TReportPrinter::LinesLeft() const
+{
+    const double room = PageHeight() - MarginBottom - y_;
+    // A small allowance, so that a line ending exactly on the margin counts.
+    return room <= 0 ? 0 : static_cast<int>(std::floor(room / LineHeight() + 1e-6));
+}
+
+void TReportPrinter::ClearTabs()
+{
+    tabs_.clear();
+    tabIndex_ = -1;
+}
+
+void TReportPrinter::SetTab(double pos, TPrintJustify justify, double width, int margin, unsigned border, int shade)
+{
+    if (pos == NA)
+        pos = tabs_.empty() ? MarginLeft : tabs_.back().pos + tabs_.back().width;
+    tabs_.push_back(Tab{pos, width, justify, margin / 100.0, border, shade});
+}
+
+void TReportPrinter::writeCell(const QString& text, double left, double width, TPrintJustify j, double margin)
+{
+    if (!painter_ || !painter_->isActive() || aborted_)
+        return;
+    const QRectF cell(left * dpiX(), y_ * dpiY(), width * dpiX(), LineHeight() * dpiY());
+    QRectF inner = cell.adjusted(margin * dpiX(), 0, -margin * dpiX(), 0);
+    int align = Qt::AlignVCenter | Qt::TextSingleLine;
+    align |= j == TPrintJustify::pjCenter ? Qt::AlignHCenter : j == TPrintJustify::pjRight ? Qt::AlignRight : Qt::AlignLeft;
+    painter_->save();
+    painter_->setFont(QFont(font_, printer_.get()));
+    painter_->setClipRect(inner);
+    painter_->drawText(inner, align, text);
+    painter_->restore();
+    if (inHeader_)
+        headerBottom_ = std::max(headerBottom_, y_ + LineHeight());
+}
+
+void TReportPrinter::drawText(const QString& text, double x, TPrintJustify j)
+{
+    if (!painter_ || !painter_->isActive() || aborted_)
+        return;
+    QFont f(font_, printer_.get());
+    const double w = QFontMetricsF(f, printer_.get()).horizontalAdvance(text) / dpiX();
+    const double left = j == TPrintJustify::pjCenter ? x - w / 2 : j == TPrintJustify::pjRight ? x - w : x;
+    writeCell(text, left, w + 0.01, TPrintJustify::pjLeft, 0);
+}
+
+void TReportPrinter::Print(const QString& text)
+{
+    if (!Printing() || aborted_)
+        return;
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (i > 0)
+            ++tabIndex_;
+        if (i > 0 && tabIndex_ >= 0 && tabIndex_ < int(tabs_.size())) {
+            const Tab& t = tabs_[size_t(tabIndex_)];
+            if (t.shade > 0) {
+                const int grey = 255 - std::clamp(t.shade, 0, 100) * 255 / 100;
+                painter_->fillRect(QRectF(t.pos * dpiX(), y_ * dpiY(), t.width * dpiX(), LineHeight() * dpiY()),
+                                   QColor(grey, grey, grey));
+            }
+            writeCell(part, t.pos, t.width, t.justify, t.margin);
+            if (t.border != BOXLINENONE) {
+                const double l = t.pos * dpiX(), r = (t.pos + t.width) * dpiX();
+                const double top = y_ * dpiY(), bottom = (y_ + LineHeight()) * dpiY();
+                QPen pen(Qt::black);
+                pen.setWidthF(dpiX() / 100.0);
+                painter_->setPen(pen);
+                if (t.border & BOXLINELEFT) painter_->drawLine(QPointF(l, top), QPointF(l, bottom));
+                if (t.border & BOXLINERIGHT) painter_->drawLine(QPointF(r, top), QPointF(r, bottom));
+                if (t.border & BOXLINETOP) painter_->drawLine(QPointF(l, top), QPointF(r, top));
+                if (t.border & BOXLINEBOTTOM) painter_->drawLine(QPointF(l, bottom), QPointF(r, bottom));
+            }
+            x_ = t.pos + t.width;
+        } else if (!part.isEmpty()) {
+            // Text before the first tab, or past the last one, runs on from
+            // the cursor.
+            QFont f(font_, printer_.get());
+            const double w = QFontMetricsF(f, printer_.get()).horizontalAdvance(part) / dpiX();
+            writeCell(part, x_, w + 0.01, TPrintJustify::pjLeft, 0);
+            x_ += w;
+        }
+    }
+}
+
+void TReportPrinter::PrintLn(const QString& text)
+{
+    Print(text);
+    NewLine();
+}
+
+void TReportPrinter::PrintCenter(const QString& text, double x)
+{
+    drawText(text, x, TPrintJustify::pjCenter);
+}
+
+void TReportPrinter::PrintLeft(const QString& text, double x)
+{
+    drawText(text, x, TPrintJustify::pjLeft);
+}
+
+void TReportPrinter::PrintRight(const QString& text, double x)
+{
+    drawText(text, x, TPrintJustify::pjRight);
+}
+
+void TReportPrinter::PrintFooter(const QString& text, TPrintJustify justify)
+{
+    const double keepY = y_;
+    y_ = PageHeight() - MarginBottom - LineHeight();
+    const double left = MarginLeft, right = PageWidth() - MarginRight;
+    if (justify == TPrintJustify::pjLeft)
+        drawText(text, left, justify);
+    else if (justify == TPrintJustify::pjRight)
+        drawText(text, right, justify);
+    else
+        drawText(text, (left + right) / 2, justify);
+    y_ = keepY;
+}
+
+void TReportPrinter::PrintHeader(const QString& text, TPrintJustify justify)
+{
+    const double keepY = y_;
+    y_ = MarginTop;
+    const double left = MarginLeft, right = PageWidth() - MarginRight;
+    if (justify == TPrintJustify::pjLeft)
+        drawText(text, left, justify);
+    else if (justify == TPrintJustify::pjRight)
+        drawText(text, right, justify);
+    else
+        drawText(text, (left + right) / 2, justify);
+    y_ = keepY;
+}
+
+} // namespace kemto::ui
