@@ -156,8 +156,7 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
         numtext::toInt(significance);
 
     // Zero times anything is exactly zero, whatever the conversion.
-    long double tv = 1;
-    if (numtext::readReal(test, decSep, tv) == numtext::ReadStatus::ok && tv == 0) {
+    if (numtext::readsAsZero(test, decSep)) {
         isZero = true;
         inExact = true;
         inValue = zeroStandIn(decSep);

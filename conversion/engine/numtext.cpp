@@ -2,6 +2,7 @@
 
 #include "platform/core/exceptions.h"
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -15,56 +16,46 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
-ReadStatus readReal(std::string_view text, char decimal, long double& value,
-                    long long extraExponent)
+namespace {
+
+// A number text taken apart: the digits (without leading zeros), where the
+// decimal character stood, and the exponent.
+struct Scanned {
+    bool negative = false;
+    std::string digits;      // significant digits, leading zeros dropped
+    long long pointShift = 0; // value = digits × 10^(pointShift + exponent)
+    long long exponent = 0;
+};
+
+bool scan(std::string_view text, char decimal, Scanned& out)
 {
     std::size_t i = 0, n = text.size();
     while (i < n && text[i] == ' ')
         ++i;
     while (n > i && text[n - 1] == ' ')
         --n;
-
-    // Rebuilt in the form std::from_chars reads: '.' as decimal character,
-    // no plus sign.
-    std::string buf;
-    buf.reserve(n - i + 24);
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-')
-            buf += '-';
+        out.negative = text[i] == '-';
         ++i;
     }
-    // Position of the first significant digit relative to the decimal
-    // character, for telling overflow from underflow.
-    long long magnitude = 0;
-    bool seenNonZero = false, seenDecimal = false;
     std::size_t mantissaDigits = 0;
+    bool seenDecimal = false;
     for (; i < n; ++i) {
-        char c = text[i];
+        const char c = text[i];
         if (isDigit(c)) {
             ++mantissaDigits;
-            buf += c;
-            if (!seenDecimal) {
-                if (seenNonZero || c != '0') {
-                    if (seenNonZero)
-                        ++magnitude;
-                    seenNonZero = true;
-                }
-            } else if (!seenNonZero) {
-                --magnitude;
-                if (c != '0')
-                    seenNonZero = true;
-            }
+            if (!out.digits.empty() || c != '0')
+                out.digits += c;
+            if (seenDecimal)
+                --out.pointShift;
         } else if (decimal != 0 && c == decimal && !seenDecimal) {
             seenDecimal = true;
-            buf += '.';
         } else {
             break;
         }
     }
     if (mantissaDigits == 0)
-        return ReadStatus::syntax;
-
-    long long exponent = 0;
+        return false;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
         bool negExp = false;
@@ -73,47 +64,83 @@ ReadStatus readReal(std::string_view text, char decimal, long double& value,
             ++i;
         }
         if (i == n || !isDigit(text[i]))
-            return ReadStatus::syntax;
+            return false;
         for (; i < n && isDigit(text[i]); ++i) {
-            // Far beyond any extended value; saturating keeps the sum sound.
-            if (exponent < 1000000000LL)
-                exponent = exponent * 10 + (text[i] - '0');
+            // Far beyond any extended value; saturating keeps the sums sound.
+            if (out.exponent < 1000000000LL)
+                out.exponent = out.exponent * 10 + (text[i] - '0');
         }
         if (negExp)
-            exponent = -exponent;
+            out.exponent = -out.exponent;
     }
-    if (i != n)
-        return ReadStatus::syntax;
+    return i == n;
+}
 
-    if (!seenNonZero) {
-        value = buf[0] == '-' ? -0.0L : 0.0L;
+// Powers of ten that extended precision holds exactly (5^27 < 2^64).
+constexpr int exactPowers = 27;
+constexpr std::array<long double, exactPowers + 1> powersOfTen = [] {
+    std::array<long double, exactPowers + 1> p{};
+    long double v = 1;
+    for (auto& x : p) {
+        x = v;
+        v *= 10;
+    }
+    return p;
+}();
+
+} // namespace
+
+ReadStatus readReal(std::string_view text, char decimal, long double& value,
+                    long long extraExponent)
+{
+    Scanned sc;
+    if (!scan(text, decimal, sc))
+        return ReadStatus::syntax;
+    if (sc.digits.empty()) {
+        value = sc.negative ? -0.0L : 0.0L;
         return ReadStatus::ok;
     }
-    exponent += extraExponent;
-    long long scaled = magnitude + exponent;
-    if (scaled > 5000)
+    const long long exp10 = sc.pointShift + sc.exponent + extraExponent;
+    // Decimal exponent of the first significant digit.
+    const long long magnitude = exp10 + (long long)sc.digits.size() - 1;
+    if (magnitude > 5000)
         return ReadStatus::overflow;
-    if (scaled < -5000)
+    if (magnitude < -5000)
         return ReadStatus::underflow;
-    if (exponent != 0) {
-        char expBuf[24];
-        auto res = std::to_chars(expBuf, expBuf + sizeof expBuf, exponent);
-        buf += 'e';
-        buf.append(expBuf, res.ptr);
-    }
 
     long double v = 0;
-    auto [ptr, ec] = std::from_chars(buf.data(), buf.data() + buf.size(), v);
-    if (ec == std::errc::result_out_of_range)
-        return scaled > 0 ? ReadStatus::overflow : ReadStatus::underflow;
-    if (ec != std::errc() || ptr != buf.data() + buf.size())
-        return ReadStatus::syntax;
+    if (sc.digits.size() <= 19 && exp10 >= -exactPowers && exp10 <= exactPowers) {
+        // Both operands exact, so the one rounding of * or / gives the
+        // nearest extended value.
+        std::uint64_t m = 0;
+        for (char c : sc.digits)
+            m = m * 10 + std::uint64_t(c - '0');
+        volatile long double mv = static_cast<long double>(m);
+        v = exp10 >= 0 ? mv * powersOfTen[std::size_t(exp10)] : mv / powersOfTen[std::size_t(-exp10)];
+    } else {
+        std::string buf = sc.digits;
+        buf += 'e';
+        char expBuf[24];
+        auto res = std::to_chars(expBuf, expBuf + sizeof expBuf, exp10);
+        buf.append(expBuf, res.ptr);
+        auto [ptr, ec] = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+        if (ec == std::errc::result_out_of_range)
+            return magnitude > 0 ? ReadStatus::overflow : ReadStatus::underflow;
+        if (ec != std::errc() || ptr != buf.data() + buf.size())
+            return ReadStatus::syntax;
+    }
     if (std::isinf(v))
         return ReadStatus::overflow;
-    if (std::fabs(v) < LDBL_MIN)
+    if (v < LDBL_MIN)
         return ReadStatus::underflow;
-    value = v;
+    value = sc.negative ? -v : v;
     return ReadStatus::ok;
+}
+
+bool readsAsZero(std::string_view text, char decimal)
+{
+    Scanned sc;
+    return scan(text, decimal, sc) && sc.digits.empty();
 }
 
 long double toReal(std::string_view text, char decimal, long long extraExponent)

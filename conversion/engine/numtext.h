@@ -17,6 +17,10 @@ enum class ReadStatus { ok, syntax, overflow, underflow };
 ReadStatus readReal(std::string_view text, char decimal, long double& value,
                     long long extraExponent = 0);
 
+// Whether readReal would read the text as 0 (a well-formed number whose
+// digits are all zeros).
+bool readsAsZero(std::string_view text, char decimal);
+
 // readReal that raises EConvertError (quoting text), EOverflow or EUnderflow.
 long double toReal(std::string_view text, char decimal, long long extraExponent = 0);
 
