@@ -195,6 +195,33 @@ TEST_P(CruncherErrors, ComeFromTheSignificantDigits)
 INSTANTIATE_TEST_SUITE_P(Cases, CruncherErrors, ::testing::ValuesIn(errorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The factor's value is the nearest extended number to its text times ten
+// to its power, read in one step.
+TEST(CruncherFactorValue, IsTheNearestExtendedValue)
+{
+    struct Fac {
+        const char* text;
+        int power;
+        long double value;
+    };
+    const Fac facs[] = {
+        {"3.048", -1, 0.3048L},
+        {"6.4516", -4, 6.4516E-4L},
+        {"1.609344", 3, 1609.344L},
+        {"2.54", -21, 2.54E-21L},
+        {"1.2345678901234567890123", 5, 123456.78901234567890123L},
+        {"9.80665", 40, 9.80665E40L},
+    };
+    for (const Fac& f : facs) {
+        SCOPED_TRACE(f.text);
+        TCruncher t;
+        t.decSep = '.';
+        t.thouSep = ',';
+        t.loadValues("1", true, 0, f.text, f.power, true, "E", "rg");
+        EXPECT_EQ(t.facValue, f.value);
+    }
+}
+
 // How loadValues reads a scientific amount.
 struct SciCase {
     const char* value;
@@ -353,6 +380,18 @@ TEST(CruncherFailures, ConversionErrors)
                 t.makeVal();
             },
             EConvertError);
+    }
+}
+
+TEST(CruncherFailures, UnknownRoundingModeRoundsNothing)
+{
+    for (int mode : {-1, 4, 255}) {
+        TCruncher t;
+        t.decSep = '.';
+        t.thouSep = ',';
+        t.loadValues("2.54", false, mode, "1", 0, true, "E", "rg");
+        t.makeVal();
+        EXPECT_EQ(t.ansNoThou, "2.54000000000") << mode;
     }
 }
 
