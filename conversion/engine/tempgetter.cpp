@@ -23,12 +23,14 @@ long double kelvinToCelsius(long double v) { return v - celsiusZero; }
 long double kelvinToRankine(long double v) { return v * 1.8L; }
 long double rankineToFahrenheit(long double v) { return v - fahrenheitZero; }
 long double rankineToKelvin(long double v) { return v * fiveNinths; }
+long double celsiusToRankine(long double v) { return (v + celsiusZero) * 1.8L; }
+long double rankineToCelsius(long double v) { return v * fiveNinths - celsiusZero; }
 
 using S = TempScale;
 
 } // namespace
 
-const std::array<TempCode, 16> tempCodes = {{
+const std::array<TempCode, tempCodeCount> tempCodes = {{
     {"fc", S::Fahrenheit, S::Celsius, "(fahrenheit temperature-32)*5/9", fahrenheitToCelsius},
     {"fcn", S::Fahrenheit, S::Centigrade, "(fahrenheit temperature-32)*5/9", fahrenheitToCelsius},
     {"fr", S::Fahrenheit, S::Rankine, "fahrenheit temperature + 459.67", fahrenheitToRankine},
@@ -45,6 +47,12 @@ const std::array<TempCode, 16> tempCodes = {{
     {"kr", S::Kelvin, S::Rankine, "kelvin temperature times 1.8", kelvinToRankine},
     {"rf", S::Rankine, S::Fahrenheit, "Rankine temperature-459.67", rankineToFahrenheit},
     {"rk", S::Rankine, S::Kelvin, "Rankine temperature divided by 1.8", rankineToKelvin},
+    // Celsius and centigrade to and from Rankine: without codes of their own
+    // these pairs fell to "ck"/"cnk"/"rk" and answered in the wrong scale.
+    {"cr", S::Celsius, S::Rankine, "((celsius temperature)+273.15)*1.8", celsiusToRankine},
+    {"cnr", S::Centigrade, S::Rankine, "((centigrade temperature)+273.15)*1.8", celsiusToRankine},
+    {"rc", S::Rankine, S::Celsius, "(Rankine temperature divided by 1.8)-273.15", rankineToCelsius},
+    {"rcn", S::Rankine, S::Centigrade, "(Rankine temperature divided by 1.8)-273.15", rankineToCelsius},
 }};
 
 std::optional<TempScale> tempScaleOf(std::string_view unitName)
@@ -87,13 +95,13 @@ void TempPairCode(std::string_view source, std::string_view target, std::string&
         code = *to == S::Fahrenheit ? "kf" : *to == S::Centigrade ? "kcn" : *to == S::Rankine ? "kr" : "kc";
         break;
     case S::Celsius:
-        code = *to == S::Fahrenheit ? "cf" : *to == S::Centigrade ? "ccn" : "ck";
+        code = *to == S::Fahrenheit ? "cf" : *to == S::Centigrade ? "ccn" : *to == S::Rankine ? "cr" : "ck";
         break;
     case S::Centigrade:
-        code = *to == S::Fahrenheit ? "cnf" : *to == S::Celsius ? "cnc" : "cnk";
+        code = *to == S::Fahrenheit ? "cnf" : *to == S::Celsius ? "cnc" : *to == S::Rankine ? "cnr" : "cnk";
         break;
     case S::Rankine:
-        code = *to == S::Fahrenheit ? "rf" : "rk";
+        code = *to == S::Fahrenheit ? "rf" : *to == S::Celsius ? "rc" : *to == S::Centigrade ? "rcn" : "rk";
         break;
     }
 }

@@ -1,13 +1,14 @@
 #pragma once
 // Temperature scales, conversion codes and formulas.
 //
-// A conversion code is "rg" (multiply by the factor) or one of sixteen
+// A conversion code is "rg" (multiply by the factor) or one of the
 // temperature codes naming an ordered pair of scales. The table below is the
 // one place that holds, per code, its scales, formula, formula text and zero
 // point (the target-scale value of the source scale's zero, which the main
 // window shows in place of a factor).
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,10 @@ struct TempCode {
     long double (*formula)(long double v); // v signed, in the source scale
 };
 
-// In the order dotemp matches them.
-extern const std::array<TempCode, 16> tempCodes;
+// In the order dotemp matches them: the sixteen classic codes, then the
+// four Celsius/centigrade <-> Rankine codes.
+inline constexpr std::size_t tempCodeCount = 20;
+extern const std::array<TempCode, tempCodeCount> tempCodes;
 
 // The entry of a temperature code; nullptr for "rg" and unknown codes.
 const TempCode* findTempCode(std::string_view code);
@@ -50,10 +53,9 @@ const TempCode* findTempCode(std::string_view code);
 // empty for any other code.
 std::optional<long double> tempZeroPoint(std::string_view code);
 
-// The conversion code for a pair of unit long names: a temperature code when
-// both name temperature scales that have a formula between them (a source
-// with an unlisted temperature partner falls to the last code of its
-// scale), otherwise "rg".
+// The conversion code for a pair of unit long names: the temperature code
+// of the pair when both name two different temperature scales, otherwise
+// "rg".
 void TempPairCode(std::string_view source, std::string_view target, std::string& code);
 std::string TempPairCode(std::string_view source, std::string_view target);
 

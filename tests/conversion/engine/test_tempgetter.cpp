@@ -39,6 +39,10 @@ const CodeCase codeCases[] = {
     {"kr", S::Kelvin, S::Rankine, "kelvin temperature times 1.8", 0, 300, 540},
     {"rf", S::Rankine, S::Fahrenheit, "Rankine temperature-459.67", -459.67L, 459.67L, 0},
     {"rk", S::Rankine, S::Kelvin, "Rankine temperature divided by 1.8", 0, 540, 300},
+    {"cr", S::Celsius, S::Rankine, "((celsius temperature)+273.15)*1.8", 491.67L, 100, 671.67L},
+    {"cnr", S::Centigrade, S::Rankine, "((centigrade temperature)+273.15)*1.8", 491.67L, -273.15L, 0},
+    {"rc", S::Rankine, S::Celsius, "(Rankine temperature divided by 1.8)-273.15", -273.15L, 491.67L, 0},
+    {"rcn", S::Rankine, S::Centigrade, "(Rankine temperature divided by 1.8)-273.15", -273.15L, 671.67L, 100},
 };
 
 std::ostream& operator<<(std::ostream& os, const CodeCase& c) { return os << c.code; }
@@ -131,9 +135,9 @@ struct PairCase {
 const PairCase pairCases[] = {
     {F, C, "fc"},   {F, CN, "fcn"}, {F, R, "fr"},   {F, K, "fk"},
     {K, F, "kf"},   {K, CN, "kcn"}, {K, C, "kc"},   {K, R, "kr"},
-    {C, F, "cf"},   {C, CN, "ccn"}, {C, K, "ck"},   {C, R, "ck"},
-    {CN, F, "cnf"}, {CN, C, "cnc"}, {CN, K, "cnk"}, {CN, R, "cnk"},
-    {R, F, "rf"},   {R, K, "rk"},   {R, C, "rk"},   {R, CN, "rk"},
+    {C, F, "cf"},   {C, CN, "ccn"}, {C, K, "ck"},   {C, R, "cr"},
+    {CN, F, "cnf"}, {CN, C, "cnc"}, {CN, K, "cnk"}, {CN, R, "cnr"},
+    {R, F, "rf"},   {R, K, "rk"},   {R, C, "rc"},   {R, CN, "rcn"},
     // A target that is no other temperature scale multiplies by the factor.
     {K, "millikelvins", "rg"},
     {K, "metres", "rg"},
