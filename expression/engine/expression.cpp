@@ -1,0 +1,449 @@
+#include "expression/engine/expression.h"
+
+#include "expression/engine/numbertext.h"
+#include "expression/engine/stacks.h"
+
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+
+namespace kemto::expr {
+
+namespace {
+
+constexpr long double kRadiansPerDegree = 0.017453292519943295769L;
+constexpr long double kDegreesPerRadian = 57.295779513082320877L;
+constexpr int kFailureFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+bool isDigitOrMark(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; }
+
+// Reads the flags the last operation left. The result passes through a
+// volatile store first: GCC would otherwise be free to move the arithmetic
+// past fetestexcept.
+[[noreturn]] void raiseFlags(int flags)
+{
+    if (flags & FE_INVALID)
+        throw EInvalidOp();
+    if (flags & FE_DIVBYZERO)
+        throw EZeroDivide();
+    throw EOverflow();
+}
+
+inline long double checked(long double result)
+{
+    volatile long double settled = result;
+    if (int flags = std::fetestexcept(kFailureFlags))
+        raiseFlags(flags);
+    return settled;
+}
+
+long double integralPower(long double base, long long exponent)
+{
+    // Repeated squaring; a negative exponent gives the reciprocal.
+    unsigned long long n = exponent < 0 ? 0ULL - static_cast<unsigned long long>(exponent)
+                                        : static_cast<unsigned long long>(exponent);
+    volatile long double b = base;
+    long double square = b;
+    long double product = 1;
+    while (n != 0) {
+        if (n & 1)
+            product *= square;
+        n >>= 1;
+        if (n != 0)
+            square *= square;
+    }
+    if (exponent < 0)
+        product = 1 / product;
+    return product;
+}
+
+long double power(long double b, long double a)
+{
+    if (a == 0)
+        return 1;
+    if (a == std::trunc(a) && std::fabs(a) < 2147483647.0L)
+        return integralPower(b, static_cast<long long>(a));
+    if (b < 0)
+        throw EInvalidOp();
+    return std::exp(a * std::log(b));
+}
+
+long double unary(std::uint32_t code, long double x, angleUnit angle)
+{
+    const bool degrees = angle == Degrees;
+    switch (code) {
+    case opNegate: return -x;
+    case opSinh: return std::sinh(degrees ? x * kRadiansPerDegree : x);
+    case opCosh: return std::cosh(degrees ? x * kRadiansPerDegree : x);
+    case opTanh: return std::tanh(degrees ? x * kRadiansPerDegree : x);
+    case opSin: return std::sin(degrees ? x * kRadiansPerDegree : x);
+    case opCos: return std::cos(degrees ? x * kRadiansPerDegree : x);
+    case opTan: return std::tan(degrees ? x * kRadiansPerDegree : x);
+    case opAsin: {
+        // arc tangent of x over sqrt(1 - x^2): asin(1) is exact, |x| > 1 invalid
+        long double r = std::atan2(x, std::sqrt(1 - x * x));
+        return degrees ? r * kDegreesPerRadian : r;
+    }
+    case opAcos: {
+        long double r = std::atan2(std::sqrt(1 - x * x), x);
+        return degrees ? r * kDegreesPerRadian : r;
+    }
+    case opAtan: {
+        long double r = std::atan(x);
+        return degrees ? r * kDegreesPerRadian : r;
+    }
+    case opAbs: return std::fabs(x);
+    case opSqrt: return std::sqrt(x);
+    case opLn: return std::log(x);
+    case opFactorial: return Factorial(x);
+    case opLog: return std::log10(x);
+    }
+    return x;
+}
+
+long double binary(std::uint32_t code, long double b, long double a)
+{
+    switch (code) {
+    case opMinus: return b - a;
+    case opPlus: return b + a;
+    case opTimes: return b * a;
+    case opDivide: return b / a;
+    case opPower: return power(b, a);
+    }
+    return 0;
+}
+
+void auditLine(TStringList& audit, std::uint32_t code, long double b, long double a, long double r,
+               char dec)
+{
+    const OperatorEntry& op = Operator(code);
+    std::string line;
+    if (code == opNegate)
+        line = "-(" + GeneralNumberText(a, dec) + ")";
+    else if (op.operands == 2)
+        line = GeneralNumberText(b, dec) + " " + std::string(op.name) + " " + GeneralNumberText(a, dec);
+    else if (code == opFactorial)
+        line = "(" + GeneralNumberText(a, dec) + ")!";
+    else
+        line = std::string(op.name) + "(" + GeneralNumberText(a, dec) + ")";
+    line += " = " + GeneralNumberText(r, dec);
+    audit.push_back(std::move(line));
+}
+
+template <bool Audit>
+long double run(const CompiledCode& code, const long double* values, angleUnit angle, TStringList* audit,
+                char dec)
+{
+    numberStack stack;
+    stack.Reserve(code.postfix.size());
+    std::feclearexcept(kFailureFlags);
+    for (const TokenCode& t : code.postfix) {
+        switch (t.kind) {
+        case 'N': stack.Push(code.literals[t.code - 1]); break;
+        case 'C': stack.Push(ConstantNames[t.code - 1].value); break;
+        case 'V':
+        case 'W': stack.Push(values[SlotOf(t)]); break;
+        case 'O': {
+            long double a = stack.Pop();
+            long double b = 0;
+            if (Operator(t.code).operands == 2)
+                b = stack.Pop();
+            if constexpr (Audit)
+                std::feclearexcept(kFailureFlags);
+            volatile long double va = a, vb = b;
+            long double r = Operator(t.code).operands == 2 ? binary(t.code, vb, va) : unary(t.code, va, angle);
+            r = checked(r);
+            if constexpr (Audit)
+                auditLine(*audit, t.code, b, a, r, dec);
+            stack.Push(r);
+            break;
+        }
+        default: break;
+        }
+    }
+    return stack.Pop();
+}
+
+} // namespace
+
+void ClearFloatFlags() { std::feclearexcept(kFailureFlags); }
+
+void CheckFloatFlags()
+{
+    if (int flags = std::fetestexcept(kFailureFlags))
+        raiseFlags(flags);
+}
+
+TokenClass ClassifyToken(std::string_view rest, std::uint32_t& index)
+{
+    index = 0;
+    if (rest.empty())
+        return TokenClass::Other;
+    char c = rest[0];
+    if (c == '(' || c == ')')
+        return TokenClass::Parenthesis;
+    if (c == ' ')
+        return TokenClass::Blank;
+    if (isDigitOrMark(c))
+        return TokenClass::Number;
+    for (std::size_t i = 0; i < ConstantNames.size(); ++i)
+        if (rest.starts_with(ConstantNames[i].name)) {
+            index = static_cast<std::uint32_t>(i + 1);
+            return TokenClass::Constant;
+        }
+    for (std::size_t i = 0; i < OperatorNames.size(); ++i)
+        if (rest.starts_with(OperatorNames[i].name)) {
+            index = static_cast<std::uint32_t>(i + 1);
+            return TokenClass::Operator;
+        }
+    if (c >= 'a' && c <= 'z')
+        return TokenClass::Letter;
+    return TokenClass::Other;
+}
+
+long double ReadNumber(std::string_view run, char decimalChar)
+{
+    const char mark = ThousandsMark(decimalChar);
+    const char dec = decimalChar == ',' ? ',' : '.';
+    std::string kept;
+    for (char c : run)
+        if (c != mark)
+            kept += c;
+    std::string normal = kept;
+    int digits = 0, points = 0;
+    for (char& c : normal) {
+        if (c == dec) {
+            c = '.';
+            ++points;
+        } else if (c >= '0' && c <= '9') {
+            ++digits;
+        } else {
+            points = 2; // a character that belongs to no number
+        }
+    }
+    long double value = 0;
+    auto res = std::from_chars(normal.data(), normal.data() + normal.size(), value, std::chars_format::fixed);
+    if (digits == 0 || points > 1 || res.ec != std::errc() || res.ptr != normal.data() + normal.size())
+        throw EConvertError::notFloat(kept);
+    return value;
+}
+
+int OperatorPrecedence(const TokenCode* token)
+{
+    if (token == nullptr || token->kind != 'O')
+        return 0;
+    return Operator(token->code).precedence;
+}
+
+long double Factorial(long double x)
+{
+    if (!(x >= 0) || x - std::trunc(x) >= 1e-9L)
+        throw EFactorialError();
+    if (x > 2147483647.0L)
+        throw EIntOverflow();
+    const long n = std::lround(x);
+    long double product = 1;
+    for (long k = 2; k <= n; ++k) {
+        product *= k;
+        if (!std::isfinite(product))
+            throw EOverflow();
+    }
+    return product;
+}
+
+bool Tokenize(std::string_view text, char decimalChar, const FormulaLimits& limits,
+              std::vector<TokenCode>& tokens, std::vector<long double>& literals)
+{
+    tokens.clear();
+    literals.clear();
+    if (text.size() > limits.length)
+        return false;
+    std::string work(text);
+    for (char& c : work)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+
+    std::string_view rest(work);
+    while (!rest.empty()) {
+        std::uint32_t index = 0;
+        switch (ClassifyToken(rest, index)) {
+        case TokenClass::Parenthesis:
+            tokens.push_back({rest[0], 0});
+            rest.remove_prefix(1);
+            break;
+        case TokenClass::Blank: rest.remove_prefix(1); break;
+        case TokenClass::Number: {
+            std::size_t n = 0;
+            while (n < rest.size() && isDigitOrMark(rest[n]))
+                ++n;
+            if (literals.size() >= limits.literals)
+                return false;
+            literals.push_back(ReadNumber(rest.substr(0, n), decimalChar));
+            tokens.push_back({'N', static_cast<std::uint32_t>(literals.size())});
+            rest.remove_prefix(n);
+            break;
+        }
+        case TokenClass::Constant:
+            tokens.push_back({'C', index});
+            rest.remove_prefix(ConstantNames[index - 1].name.size());
+            break;
+        case TokenClass::Operator:
+            tokens.push_back({'O', index});
+            rest.remove_prefix(OperatorNames[index - 1].name.size());
+            break;
+        case TokenClass::Letter:
+            if (rest.size() == 1 || rest[1] != rest[0]) {
+                tokens.push_back({'V', static_cast<std::uint32_t>(rest[0])});
+                rest.remove_prefix(1);
+            } else {
+                tokens.push_back({'W', static_cast<std::uint32_t>(rest[0])});
+                rest.remove_prefix(2);
+            }
+            break;
+        case TokenClass::Other: return false;
+        }
+        if (tokens.size() > limits.tokens)
+            return false;
+    }
+
+    // A minus that opens the text or follows an operator is a negation.
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == 'O' && tokens[i].code == opMinus && (i == 0 || tokens[i - 1].kind == 'O'))
+            tokens[i].code = opNegate;
+    return true;
+}
+
+std::vector<TokenCode> ToPostfix(const std::vector<TokenCode>& tokens)
+{
+    std::vector<TokenCode> out;
+    std::vector<TokenCode> stack;
+    out.reserve(tokens.size());
+    auto top = [&]() -> const TokenCode* { return stack.empty() ? nullptr : &stack.back(); };
+    for (const TokenCode& t : tokens) {
+        switch (t.kind) {
+        case '(': stack.push_back(t); break;
+        case ')':
+            while (!stack.empty() && stack.back().kind != '(') {
+                out.push_back(stack.back());
+                stack.pop_back();
+            }
+            if (!stack.empty())
+                stack.pop_back();
+            break;
+        case 'O': {
+            const int own = OperatorPrecedence(&t);
+            while (!stack.empty()) {
+                const int above = OperatorPrecedence(top());
+                if (above > own || (above == own && own != 4)) {
+                    out.push_back(stack.back());
+                    stack.pop_back();
+                } else {
+                    break;
+                }
+            }
+            stack.push_back(t);
+            break;
+        }
+        default: out.push_back(t); break;
+        }
+    }
+    while (!stack.empty()) {
+        out.push_back(stack.back());
+        stack.pop_back();
+    }
+    return out;
+}
+
+bool IsValidCode(const std::vector<TokenCode>& postfix, std::string_view source)
+{
+    if (source.empty())
+        return true;
+    long count = 0;
+    for (const TokenCode& t : postfix) {
+        if (t.kind == 'N' || t.kind == 'C' || t.kind == 'V' || t.kind == 'W')
+            ++count;
+        else if (t.kind == 'O' && Operator(t.code).operands == 2 && count != 0)
+            --count;
+    }
+    long parentheses = 0;
+    for (char c : source)
+        parentheses += (c == '(') - (c == ')');
+    return count == 1 && parentheses == 0;
+}
+
+bool IsSingleTree(const std::vector<TokenCode>& postfix)
+{
+    long depth = 0;
+    for (const TokenCode& t : postfix) {
+        if (t.kind == 'N' || t.kind == 'C' || t.kind == 'V' || t.kind == 'W') {
+            ++depth;
+        } else if (t.kind == 'O') {
+            const int operands = Operator(t.code).operands;
+            if (depth < operands)
+                return false;
+            depth -= operands - 1;
+        }
+    }
+    return depth == 1 || postfix.empty();
+}
+
+bool Compile(std::string_view text, char decimalChar, const FormulaLimits& limits, CompiledCode& out)
+{
+    std::vector<TokenCode> tokens;
+    std::vector<long double> literals;
+    if (!Tokenize(text, decimalChar, limits, tokens, literals))
+        return false;
+    std::vector<TokenCode> postfix = ToPostfix(tokens);
+    if (!IsValidCode(postfix, text))
+        return false;
+    out.postfix = std::move(postfix);
+    out.literals = std::move(literals);
+    return true;
+}
+
+long double EvaluateCode(const CompiledCode& code, const long double* values, angleUnit angle,
+                         TStringList* audit, char decimalChar)
+{
+    if (audit)
+        return run<true>(code, values, angle, audit, decimalChar);
+    return run<false>(code, values, angle, nullptr, decimalChar);
+}
+
+void expression::setText(const std::string& text, char decimalChar, const FormulaLimits& limits)
+{
+    CompiledCode compiled;
+    if (!Compile(text, decimalChar, limits, compiled))
+        throw EInvalidExpression();
+    source = text;
+    code = std::move(compiled);
+}
+
+void expression::SetText(const std::string& text, char decimalChar)
+{
+    setText(text, decimalChar, kFormulaLimits);
+}
+
+void expression::SetGeneratedText(const std::string& text, char decimalChar)
+{
+    setText(text, decimalChar, kGeneratedLimits);
+}
+
+long double expression::Evaluate(const long double* values) const
+{
+    return EvaluateCode(code, values, angle);
+}
+
+long double expression::EvaluateAudit(const long double* values, TStringList* list, char decimalChar) const
+{
+    if (list == nullptr)
+        throw EInvalidStringList();
+    list->clear();
+    list->push_back(source);
+    list->push_back(std::string());
+    long double result = EvaluateCode(code, values, angle, list, decimalChar);
+    list->push_back(std::string());
+    list->push_back("answer = " + GeneralNumberText(result, decimalChar));
+    return result;
+}
+
+} // namespace kemto::expr
