@@ -413,10 +413,9 @@ void TableImage::load()
     }
     bytes.resize(off);
     parse(bytes);
-    if (!encrypted_) {
+    if (!encrypted_)
         validateRecords(1);
-        buildTags();
-    }
+    buildTags();
 }
 
 void TableImage::parse(const std::string& bytes)
@@ -543,7 +542,6 @@ void TableImage::validateRecords(uint32_t from) const
 void TableImage::buildTags()
 {
     tags_.clear();
-    tagsBuilt_ = true;
     const TableLayout* def = findLayout(fs::path(path_).filename().string());
     if (!def)
         return;
@@ -560,19 +558,27 @@ void TableImage::buildTags()
         if (tag->expression.Type() != want)
             throw EXBaseError("Table " + path_ + ": the index tag " + t.name + " needs a " +
                               (want == 'N' ? "numeric" : "text") + " key expression");
-        if (want == 'C') {
+        if (want == 'C')
             tag->keyLength = std::clamp(tag->expression.Width(), 1, maxKeyLength);
-        }
-        tag->resize(count_);
-        for (uint32_t r = 1; r <= count_; ++r)
-            tag->storeKey(r, record(r));
-        std::vector<uint32_t> order(count_);
-        for (uint32_t r = 1; r <= count_; ++r)
-            order[r - 1] = r;
-        std::sort(order.begin(), order.end(), TagLess{tag.get()});
-        tag->order.insert(order.begin(), order.end());
+        // An encrypted table names its tags at once and fills them when its
+        // password is given.
+        if (readable())
+            fillTag(*tag);
         tags_.push_back(std::move(tag));
     }
+}
+
+void TableImage::fillTag(Tag& tag)
+{
+    tag.order.clear();
+    tag.resize(count_);
+    for (uint32_t r = 1; r <= count_; ++r)
+        tag.storeKey(r, record(r));
+    std::vector<uint32_t> order(count_);
+    for (uint32_t r = 1; r <= count_; ++r)
+        order[r - 1] = r;
+    std::sort(order.begin(), order.end(), TagLess{&tag});
+    tag.order.insert(order.begin(), order.end());
 }
 
 void TableImage::unlock(const std::string& password)
@@ -591,13 +597,16 @@ void TableImage::unlock(const std::string& password)
     std::swap(records_, plain);
     try {
         validateRecords(1);
-        buildTags();
+        key_ = k;
+        for (auto& tag : tags_)
+            fillTag(*tag);
     } catch (...) {
         std::swap(records_, plain);
-        tags_.clear();
+        key_.reset();
+        for (auto& tag : tags_)
+            tag->order.clear();
         throw;
     }
-    key_ = k;
     ++version_;
 }
 

@@ -117,6 +117,7 @@ private:
     void parse(const std::string& bytes);
     void validateRecords(uint32_t from) const;
     void buildTags();
+    void fillTag(Tag& tag);
     void reopenFile();
     void writeAt(uint64_t offset, const void* data, size_t size);
     void touchHeader();
@@ -138,7 +139,6 @@ private:
     CryptoBlock block_;
     std::optional<TableKey> key_;
     std::vector<std::unique_ptr<Tag>> tags_;
-    bool tagsBuilt_ = false;
     uint64_t version_ = 1;
     uint64_t generation_ = 1;
 };
