@@ -1,0 +1,41 @@
+#pragma once
+// Writing the catalogue tables UNITS.DBF, FACTORS.DBF, LASTCOUN.DBF and
+// SCIGENID.DBF, encrypted with the table password.
+//
+// A catalogue a user has added to is never overwritten: when the four tables
+// exist (names matched without regard to case) nothing is written. When only
+// some exist the catalogue is damaged and nothing is written either; the
+// caller gets an error naming the missing tables. The tables are written into
+// a fresh folder beside their place and moved in only once all four are
+// complete, so a failure leaves no half-written table behind.
+
+#include "data/catalogue/catalogue.h"
+
+#include <filesystem>
+#include <string>
+
+namespace kemto::data::catalogue {
+
+// The four tables, in the order they are written.
+inline constexpr const char* catalogueTables[] = {"SCIGENID.DBF", "UNITS.DBF", "FACTORS.DBF", "LASTCOUN.DBF"};
+
+// The date the shipped units and factors carry as their entry date: the
+// day this edition of the catalogue was compiled.
+struct CatalogueDate {
+    int year = 2026;
+    int month = 12;
+    int day = 21;
+};
+
+enum class WriteOutcome { Written, LeftAlone };
+
+// Throws ECatalogueError when the catalogue is incomplete in dir, and the
+// engine's errors (EXBaseError) or std::filesystem errors when writing fails.
+WriteOutcome writeCatalogueTables(const Catalogue& catalogue, const std::filesystem::path& dir,
+                                  const std::string& password, CatalogueDate date = {});
+
+// Source folder to tables in one step: reads, computes and writes.
+WriteOutcome buildCatalogue(const std::filesystem::path& sourceDir, const std::filesystem::path& dir,
+                            const std::string& password);
+
+} // namespace kemto::data::catalogue
