@@ -1,11 +1,10 @@
+// Conversion Kemto: the main block.
+#include "conversion/startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Conversion Kemto (tm)");
-    w.show();
-    return app.exec();
+    return kemto::conversion::runMainBlock();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/regional.h"
+#include "platform/ui/edit.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -19,13 +20,22 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
-class QFrame;
 
 namespace kemto::xbase {
 class TApollo;
 class TApolloEnv;
 } // namespace kemto::xbase
+
+namespace kemto::ui {
+class TGauge;
+class TPanel;
+class TBevel;
+class TButton;
+class TSpeedButton;
+class TDBGrid;
+} // namespace kemto::ui
 
 namespace kemto::dataset {
 class TTable;
@@ -33,6 +43,8 @@ class TDataSource;
 } // namespace kemto::dataset
 
 namespace kemto::conversion {
+
+class TfrmConvert;
 
 // Refuses a new row in a read-only list; always turned into a silent abort.
 using kemto::EPasswordInvalid;
@@ -64,6 +76,8 @@ public:
     // Applies categoryFilter and typesFilter to aplFrom and aplQuickMatch
     // (clearing the old filter first) and refreshes both unit views.
     void applyUnitFilter();
+    // The same with the two parts given (the filter dialog's choice).
+    void applyUnitFilter(const QString& categoryExpr, const QString& typesExpr);
 
     // --- Settings mirror, called by the conversion dialog -------------------
     // "Round": roundingSetting (None also clears the analysis); "Display":
@@ -120,10 +134,13 @@ public:
     std::string tablePassword;
 
     // --- Data components --------------------------------------------------
-    std::unique_ptr<xbase::TApollo> aplFrom;
-    std::unique_ptr<xbase::TApollo> aplQuickMatch;
-    std::unique_ptr<xbase::TApollo> aplTarg;
-    std::unique_ptr<xbase::TApollo> aplGetSI;
+    // Each table's engine handle (owned by its table).
+    xbase::TApollo* aplFrom = nullptr;
+    xbase::TApollo* aplQuickMatch = nullptr;
+    xbase::TApollo* aplTarg = nullptr;
+    xbase::TApollo* aplGetSI = nullptr;
+    // The process's one engine environment.
+    xbase::TApolloEnv* aeMain = nullptr;
     std::unique_ptr<dataset::TTable> tblFrom;
     std::unique_ptr<dataset::TTable> tblQuickMatch;
     std::unique_ptr<dataset::TTable> tblTarg;
@@ -134,19 +151,25 @@ public:
     std::unique_ptr<dataset::TDataSource> srcGetSI;
 
     // --- Controls the other windows reach -----------------------------------
-    QLineEdit* edFindFrom = nullptr;
+    ui::TEdit* edFindFrom = nullptr;
     QLineEdit* edFromName = nullptr;
     QLineEdit* edFactor = nullptr;
     QLineEdit* edTargname = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
-    QPushButton* btnChangeMultiple = nullptr;
-    QPushButton* btnMultiply = nullptr;
-    QPushButton* SpeedButton1 = nullptr;
+    ui::TButton* btnChangeMultiple = nullptr;   // "&more"
+    ui::TButton* btnMultiply = nullptr;         // "&Convert"
+    ui::TSpeedButton* SpeedButton1 = nullptr;   // "E&xit"
+    ui::TGauge* Gauge1 = nullptr;               // the filter gauge
+    ui::TDBGrid* DBGrid1 = nullptr;             // the unit list
+    ui::TDBGrid* DBGrid2 = nullptr;             // the factors of the current unit
+
+    // The conversion dialog that Convert shows; by default the program's
+    // frmConvert.
+    void setConvertDialog(TfrmConvert* dialog) { convertDialog_ = dialog; }
 
     // --- Handlers -----------------------------------------------------------
     void btnMultiplyClick();
-    void btnChangeMultipleClick();
     void SpeedButton1Click();
     void edFindFromKeyUp();
     void Filter2Click();
@@ -155,9 +178,25 @@ public:
     void help2Click();
     void AboutConversionKemto1Click();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
 private:
     struct Parts;
     std::unique_ptr<Parts> p_;
+    TfrmConvert* convertDialog_ = nullptr;
+
+    enum class Trigger { call, dataChange, activation };
+    void FormCreate();
+    void FormActivate();
+    void buildControls();
+    void buildMenu();
+    void buildTables();
+    void srcTargDataChange();
+    void tblTargCalcFields(dataset::TTable& table);
+    void updateChangedValues(Trigger trigger);
+    TfrmConvert* convertDialog() const;
 };
 
 // The one main window, created first at start-up.

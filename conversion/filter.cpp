@@ -1,0 +1,141 @@
+#include "conversion/filter.h"
+
+#include "conversion/qkmain.h"
+#include "conversion/settingsmirror.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/checkbox.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/help.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/radiogroup.h"
+
+#include <QGroupBox>
+
+namespace kemto::conversion {
+
+namespace {
+constexpr int helpTopicDialog = 1010;
+constexpr int helpTopicButton = 1013;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+} // namespace
+
+TfrmFilter::TfrmFilter(TfrmMain& main, QWidget* parent) : ui::TForm(parent), main_(main)
+{
+    setObjectName(QStringLiteral("frmFilter"));
+    setWindowTitle(QStringLiteral("Unit List"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setBorderStyle(ui::TBorderStyle::bsDialog);
+    setBorderIcons(ui::biSystemMenu);
+    setScreenCenter(true);
+    setClientSize(330, 318);
+    ui::setHelpContext(this, helpTopicDialog);
+
+    RadioGroup1 = new ui::TRadioGroup(QStringLiteral("Select &Category"), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setItems({QString::fromUtf8(categoryCaptions[0]), QString::fromUtf8(categoryCaptions[1]),
+                           QString::fromUtf8(categoryCaptions[2])});
+    RadioGroup1->setGeometry(8, 8, 314, 92);
+    RadioGroup1->OnClick = ui::handler(this, &TfrmFilter::RadioGroup1Click);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Select &Types"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 108, 314, 166);
+    for (int g = 0; g < subjectGroupCount; ++g) {
+        auto* box = new ui::TCheckBox(QString::fromUtf8(subjectGroupNames[g]), GroupBox1);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(g + 1));
+        box->setGeometry(12, 22 + g * 20, 290, 20);
+        // clicked comes from the user only, by the mouse or by the keyboard;
+        // ticks set in code when the dialog is shown do not apply the filter.
+        ui::connectGuarded(box, &QCheckBox::clicked, this, &TfrmFilter::CheckBox7MouseUp);
+        CheckBoxes[g] = box;
+    }
+    // The group box's mnemonic moves the focus to its first box.
+    GroupBox1->setFocusProxy(CheckBoxes[0]);
+
+    btnHelp = new ui::TButton(QStringLiteral("&Help"), this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnHelp->setGeometry(8, 284, 90, 26);
+    btnHelp->OnClick = ui::handler(this, &TfrmFilter::btnHelpClick);
+
+    btnOK = new ui::TButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(232, 284, 90, 26);
+    btnOK->ModalResult = ui::mrOk;
+    setDefaultButton(btnOK);
+
+    OnShow = ui::handler(this, &TfrmFilter::FormShow);
+    OnClose = ui::handler(this, &TfrmFilter::FormCloseQuery);
+}
+
+TfrmFilter::~TfrmFilter() = default;
+
+GroupTicks TfrmFilter::ticks() const
+{
+    GroupTicks t{};
+    for (int g = 0; g < subjectGroupCount; ++g)
+        t[g] = CheckBoxes[g]->isChecked();
+    return t;
+}
+
+void TfrmFilter::showGauge()
+{
+    gaugeValue = categoryWeight * typesWeight;
+    main_.Gauge1->setProgress(gaugeValue);
+}
+
+void TfrmFilter::applyToUnitViews()
+{
+    main_.applyUnitFilter(categoryExpr, typesExpr);
+}
+
+void TfrmFilter::FormShow()
+{
+    const FilterSettings stored = readFilterSettings();
+    const CategoryPart category = categoryPart(stored.siFilter);
+    categoryExpr = q(category.expression);
+    categoryWeight = category.weight;
+    const GroupTicks groups = groupsFromDigits(stored.gcFilter.toStdString());
+    for (int g = 0; g < subjectGroupCount; ++g)
+        CheckBoxes[g]->setChecked(groups[g]);
+    typesWeight = conversion::typesWeight(static_cast<int>(stored.gcFilter.size()));
+    typesExpr = q(typesExpression(ticks()));
+    // Choosing the item runs RadioGroup1Click, which applies the filter.
+    RadioGroup1->setItemIndex(stored.siFilter == 0 || stored.siFilter == 1 ? stored.siFilter : 2);
+}
+
+void TfrmFilter::RadioGroup1Click()
+{
+    const CategoryPart category = categoryPart(RadioGroup1->ItemIndex());
+    categoryExpr = q(category.expression);
+    categoryWeight = category.weight;
+    showGauge();
+    applyToUnitViews();
+}
+
+void TfrmFilter::CheckBox7MouseUp()
+{
+    const GroupTicks t = ticks();
+    typesExpr = q(typesExpression(t));
+    typesWeight = conversion::typesWeight(tickedCount(t));
+    showGauge();
+    main_.categoryFilter = categoryExpr;
+    main_.typesFilter = typesExpr;
+    applyToUnitViews();
+}
+
+void TfrmFilter::FormCloseQuery()
+{
+    const int siFilter = RadioGroup1->ItemIndex();
+    const std::string digits = digitsFromGroups(ticks());
+    typesWeight = conversion::typesWeight(static_cast<int>(digits.size()));
+    main_.categoryFilter = categoryExpr;
+    main_.typesFilter = typesExpr;
+    showGauge();
+    writeFilterSettings(siFilter, q(digits));
+}
+
+void TfrmFilter::btnHelpClick() { ui::showHelpTopic(helpTopicButton); }
+
+} // namespace kemto::conversion

@@ -1,0 +1,48 @@
+#pragma once
+// TfrmSetInternational: the "Set Regional Values" dialog. It shows the
+// system's decimal and thousands characters beside the program's and lets
+// the user choose one of the three International modes, which takes effect
+// at once (the main window stores it when the user leaves by Exit). It
+// frees itself when closed.
+
+#include "platform/ui/form.h"
+
+class QLabel;
+
+namespace kemto::ui {
+class TRadioGroup;
+class TButton;
+class TPanel;
+} // namespace kemto::ui
+
+namespace kemto::conversion {
+
+class TfrmMain;
+
+class TfrmSetInternational : public ui::TForm {
+    Q_OBJECT
+
+public:
+    explicit TfrmSetInternational(TfrmMain& main, QWidget* parent = nullptr);
+    ~TfrmSetInternational() override;
+
+    ui::TPanel* lbBoxWinDec = nullptr;
+    ui::TPanel* lbBoxWINThou = nullptr;
+    ui::TPanel* lbBoxQKDec = nullptr;
+    ui::TPanel* lbBoxQKThou = nullptr;
+    ui::TRadioGroup* RadioGroup1 = nullptr;  // "Conversion Kemto Choices"
+    ui::TButton* btnOK = nullptr;
+    ui::TButton* btnHelp = nullptr;
+
+    void FormShow();
+    void RadioGroup1Click();
+    // Applies the mode chosen in RadioGroup1: the main window's
+    // internationalMode, the program's characters, the two boxes.
+    void UpdateGroupingBoxes();
+    void btnHelpClick();
+
+private:
+    TfrmMain& main_;
+};
+
+} // namespace kemto::conversion

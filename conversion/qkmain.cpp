@@ -1,0 +1,745 @@
+#include "conversion/qkmain.h"
+
+#include "conversion/convert.h"
+#include "conversion/factorsentence.h"
+#include "conversion/filter.h"
+#include "conversion/internat.h"
+#include "conversion/qkabout1.h"
+#include "conversion/qsplash.h"
+#include "conversion/settingsmirror.h"
+#include "conversion/szctrls.h"
+#include "conversion/unitfilter.h"
+#include "data/layouts/layouts.h"
+#include "platform/dataset/dataset.h"
+#include "platform/dataset/openapltab.h"
+#include "platform/settings/passwords.h"
+#include "platform/settings/programdir.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/checkbox.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/form.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/help.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/panels.h"
+#include "platform/ui/radiogroup.h"
+#include "platform/ui/tag.h"
+#include "platform/xbase/apollo.h"
+
+#include <QEvent>
+
+#include <algorithm>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace kemto::conversion {
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+constexpr int clientWidth = 366;
+constexpr int clientHeight = 415;
+constexpr int nameLength = 40;      // unit names handed between windows
+constexpr int targLongKeyWidth = 38; // TARGET + LONG under TARGLONG
+constexpr int helpTopicMain = 1018;
+
+// Which windows behind the main window's commands exist in this program yet;
+// the commands of the missing ones stay disabled.
+constexpr bool haveSIChooser = false;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.toStdString(); }
+
+// A column of `chars` characters, widened so that its title fits.
+int widthFittingTitle(const ui::TDBGrid& grid, int chars, const QString& title)
+{
+    const int titlePixels = grid.horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12;
+    const int perChar = std::max(1, grid.fontMetrics().averageCharWidth());
+    return std::max(chars, (titlePixels - 8 + perChar - 1) / perChar);
+}
+
+std::string fieldText(const dataset::TTable& t, const char* name)
+{
+    return t.FieldByName(name)->AsString();
+}
+
+// Sets a flag of the engine environment for the length of a scope.
+class EnvSwitch {
+public:
+    EnvSwitch(bool& flag) : flag_(flag) { flag_ = true; }
+    ~EnvSwitch() { flag_ = false; }
+    EnvSwitch(const EnvSwitch&) = delete;
+    EnvSwitch& operator=(const EnvSwitch&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Runs a closing step even when the scope ends by an exception.
+template <class F>
+class Finally {
+public:
+    explicit Finally(F f) : f_(std::move(f)) {}
+    ~Finally() { f_(); }
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+
+private:
+    F f_;
+};
+
+} // namespace
+
+// The window's controls that no other window reaches.
+struct TfrmMain::Parts {
+    QWidget* client = nullptr;
+    ui::TPanel* Panel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    ui::TBevel* Bevel1 = nullptr;  // the raised frame around the gauge
+    ui::TBevel* Bevel2 = nullptr;  // the frame around the sentence
+    TFormSizer* FormSizer1 = nullptr;
+
+    QAction* Editaddfactors1 = nullptr;
+    QAction* scientificmultiplier1 = nullptr;
+    QAction* ScanandConvert1 = nullptr;
+    QAction* exit1 = nullptr;
+    QAction* Factors1 = nullptr;
+    QAction* Units = nullptr;
+    QAction* Filter2 = nullptr;
+    QAction* International1 = nullptr;
+    QAction* Expression1 = nullptr;
+    QAction* help2 = nullptr;
+    QAction* AboutConversionKemto1 = nullptr;
+
+    bool centred = false;
+    // The factor row whose text failed its check and whose message has been
+    // shown; the message is not shown again until another row has been.
+    long refusedUnit = -1;
+    long refusedFactor = -1;
+    // The significance of the conversion the sentence states.
+    QString signif;
+};
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), p_(std::make_unique<Parts>())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Conversion Kemto "));
+    // The system menu only: no minimise or maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    buildTables();
+    buildControls();
+    buildMenu();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this)
+        frmMain = nullptr;
+    // The grids let go of their sources before the sources and tables go.
+    if (DBGrid1)
+        DBGrid1->setDataSource(nullptr);
+    if (DBGrid2)
+        DBGrid2->setDataSource(nullptr);
+    tblGetSI.reset();
+    tblTarg.reset();
+    tblQuickMatch.reset();
+    tblFrom.reset();
+}
+
+// --- Building the window -----------------------------------------------------
+
+void TfrmMain::buildTables()
+{
+    aeMain = &xbase::TApolloEnv::instance();
+    aeMain->DateFormat = xbase::TDateFormat::American;
+    aeMain->Deleted = true;
+
+    tblFrom = std::make_unique<dataset::TTable>("tblFrom");
+    tblFrom->TableName = "units.dbf";
+    tblQuickMatch = std::make_unique<dataset::TTable>("tblQuickMatch");
+    tblQuickMatch->TableName = "UNITS.DBF";
+    tblTarg = std::make_unique<dataset::TTable>("tblTarg");
+    tblTarg->TableName = "factors.dbf";
+    tblGetSI = std::make_unique<dataset::TTable>("tblGetSI");
+    tblGetSI->TableName = "UNITS.DBF";
+    aplFrom = &tblFrom->Apollo();
+    aplQuickMatch = &tblQuickMatch->Apollo();
+    aplTarg = &tblTarg->Apollo();
+    aplGetSI = &tblGetSI->Apollo();
+
+    srcFrom = std::make_unique<dataset::TDataSource>(tblFrom.get());
+    srcQuickMatch = std::make_unique<dataset::TDataSource>(tblQuickMatch.get());
+    srcQuickMatch->AutoEdit = false;
+    srcTarg = std::make_unique<dataset::TDataSource>(tblTarg.get());
+    srcTarg->AutoEdit = false;
+    srcGetSI = std::make_unique<dataset::TDataSource>(tblGetSI.get());
+
+    tblFrom->BeforeInsert = [](dataset::TTable& t) { dataset::refuseInsert(t); };
+    tblTarg->AddCalcField("signif", 'C', 10);
+    tblTarg->OnCalcFields = [this](dataset::TTable& t) { tblTargCalcFields(t); };
+    tblTarg->SetMasterSource(srcFrom.get());
+    tblTarg->SetMasterFields("UCODE");
+    tblGetSI->SetMasterSource(srcTarg.get());
+    tblGetSI->SetMasterFields("TCODE");
+    srcTarg->OnDataChange = [this](dataset::TDataSource&, dataset::TField*) { srcTargDataChange(); };
+}
+
+void TfrmMain::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    p_->client = client;
+    setCentralWidget(client);
+
+    auto named = [](QWidget* w, const char* name, int tieFlags) {
+        w->setObjectName(QString::fromLatin1(name));
+        ui::setTag(w, tieFlags);
+    };
+
+    // The top panel: the program's picture and the filter gauge.
+    p_->Panel1 = new ui::TPanel(client);
+    named(p_->Panel1, "Panel1", 0);
+    p_->Panel1->setGeometry(0, 0, clientWidth, 50);
+    p_->Image1 = new QLabel(p_->Panel1);
+    p_->Image1->setObjectName(QStringLiteral("Image1"));
+    p_->Image1->setGeometry(8, 9, 32, 32);
+    p_->Image1->setPixmap(programPicture(32));
+    p_->Bevel1 = new ui::TBevel(p_->Panel1);
+    p_->Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    p_->Bevel1->setStyle(ui::TBevelStyle::bsRaised);
+    p_->Bevel1->setGeometry(48, 3, 44, 44);
+    ui::TApplication::setHintOf(p_->Bevel1, QStringLiteral("Gauge shows how many units are filtered."));
+    Gauge1 = new ui::TGauge(p_->Panel1);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setKind(ui::TGaugeKind::gkPie);
+    Gauge1->setForeColor(ui::clMaroon());
+    Gauge1->setBackColor(ui::clSilver());
+    Gauge1->setGeometry(51, 6, 38, 38);
+    ui::TApplication::setHintOf(Gauge1, QStringLiteral("Filter Gauge"));
+
+    btnChangeMultiple = new ui::TButton(QStringLiteral("&more"), client);
+    named(btnChangeMultiple, "btnChangeMultiple", 0);
+    btnChangeMultiple->setGeometry(104, 13, 64, 24);
+    ui::TApplication::setHintOf(btnChangeMultiple,
+                                QStringLiteral("When active shows alternate SI picklist of Convert To units."));
+    // Enabled by the sentence for SI targets once the SI multiple chooser
+    // is part of the program.
+    btnChangeMultiple->setEnabled(false);
+
+    edFindFrom = new ui::TEdit(QStringLiteral("type here"), client);
+    named(edFindFrom, "edFindFrom", tieStretchWidth);
+    edFindFrom->setCharCase(ui::TEditCharCase::ecLowerCase);
+    edFindFrom->setGeometry(8, 56, 350, 22);
+    edFindFrom->OnKeyUp = [this](int&, Qt::KeyboardModifiers) { edFindFromKeyUp(); };
+    edFindFrom->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        if (edFindFrom->text() == QStringLiteral("type here"))
+            edFindFrom->clear();
+    };
+
+    DBGrid1 = new ui::TDBGrid(client);
+    named(DBGrid1, "DBGrid1", tieStretchWidth);
+    DBGrid1->setGeometry(8, 82, 350, 124);
+    DBGrid1->setColumns({{"LONG", QStringLiteral("Convert From"), 42, true, Qt::AlignLeft},
+                         {"ABBR", QStringLiteral("Abbrev."), 7, false, Qt::AlignHCenter}});
+    DBGrid1->setEditing(true);
+    DBGrid1->setFocusPolicy(Qt::ClickFocus);
+    DBGrid1->setDataSource(srcFrom.get());
+    DBGrid1->OnDblClick = [this] { edFindFrom->setText(q(fieldText(*tblFrom, "LONG"))); };
+
+    DBGrid2 = new ui::TDBGrid(client);
+    named(DBGrid2, "DBGrid2", tieStretchWidth | tieStretchHeight);
+    DBGrid2->setGeometry(8, 210, 350, 104);
+    const QString signifTitle = QStringLiteral("Signif.Dig.");
+    DBGrid2->setColumns({{"TARGETUNIT", QStringLiteral("Convert To"), 39, true, Qt::AlignLeft},
+                         {"signif", signifTitle, widthFittingTitle(*DBGrid2, 5, signifTitle), true, Qt::AlignLeft}});
+    DBGrid2->setEditing(false);
+    DBGrid2->setRowSelect(true);
+    DBGrid2->setFocusPolicy(Qt::ClickFocus);
+    DBGrid2->setDataSource(srcTarg.get());
+    DBGrid2->OnDrawDataCell = [this](QPainter& painter, const QRect& rect, dataset::TField& field,
+                                     const ui::TGridDrawState& state) {
+        // Rows whose target is an SI multiple of another unit show in maroon.
+        const bool multiple = fieldText(*tblTarg, "MULTIPLE") == "T";
+        QBrush background = painter.brush();
+        QColor text = ui::clBlack();
+        if (multiple && state.selected) {
+            background = ui::clMaroon();
+            text = ui::clWhite();
+        } else if (multiple) {
+            text = ui::clMaroon();
+        } else if (state.selected) {
+            text = ui::clWhite();
+        }
+        painter.setBrush(background);
+        painter.setPen(text);
+        ui::TDBGrid::DefaultDrawDataCell(painter, rect, field);
+    };
+    DBGrid2->OnDblClick = [this] { btnMultiply->Click(); };
+    DBGrid2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            btnMultiply->Click();
+        }
+    };
+
+    // The sentence: "One" <source> " is equivalent to " <factor> <target>.
+    p_->Bevel2 = new ui::TBevel(client);
+    named(p_->Bevel2, "Bevel2", tieStretchWidth | tieBottom);
+    p_->Bevel2->setGeometry(8, 318, 350, 68);
+    lbl1 = new QLabel(QStringLiteral("One"), client);
+    named(lbl1, "lbl1", tieBottom);
+    lbl1->setGeometry(14, 323, 40, 20);
+    edFromName = new QLineEdit(client);
+    named(edFromName, "edFromName", tieStretchWidth | tieBottom);
+    edFromName->setGeometry(56, 322, 296, 20);
+    lbl2 = new QLabel(QStringLiteral(" is equivalent to "), client);
+    named(lbl2, "lbl2", tieBottom);
+    lbl2->setGeometry(10, 343, 110, 20);
+    edFactor = new QLineEdit(client);
+    named(edFactor, "edFactor", tieStretchWidth | tieBottom);
+    edFactor->setGeometry(122, 342, 230, 20);
+    edTargname = new QLineEdit(client);
+    named(edTargname, "edTargname", tieStretchWidth | tieBottom);
+    edTargname->setGeometry(14, 362, 338, 20);
+    for (QLineEdit* box : {edFromName, edFactor, edTargname}) {
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+
+    btnMultiply = new ui::TButton(QStringLiteral("&Convert"), client);
+    named(btnMultiply, "btnMultiply", tieRight | tieBottom);
+    btnMultiply->setGeometry(196, 388, 78, 24);
+    ui::TApplication::setHintOf(btnMultiply, QStringLiteral("Multiplies a specific amount using factor to left. "));
+    btnMultiply->OnClick = ui::handler(this, &TfrmMain::btnMultiplyClick);
+
+    SpeedButton1 = new ui::TSpeedButton(QStringLiteral("E&xit"), client);
+    named(SpeedButton1, "SpeedButton1", tieRight | tieBottom);
+    SpeedButton1->setGeometry(280, 388, 78, 24);
+    SpeedButton1->OnClick = ui::handler(this, &TfrmMain::SpeedButton1Click);
+
+    client->setMinimumSize(0, 0);
+    client->resize(clientWidth, clientHeight);
+}
+
+void TfrmMain::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    auto item = [this](QMenu* menu, const QString& caption, const char* name, void (TfrmMain::*handler)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (handler)
+            ui::connectGuarded(a, &QAction::triggered, this, handler);
+        else
+            a->setEnabled(false);
+        return a;
+    };
+
+    // Entries whose windows are not part of the program yet are shown
+    // disabled.
+    QMenu* action = bar->addMenu(QStringLiteral("&Action"));
+    action->setObjectName(QStringLiteral("Action1"));
+    p_->Editaddfactors1 = item(action, QStringLiteral("&Edit and Add Factors"), "Editaddfactors1", nullptr);
+    p_->scientificmultiplier1 = item(action, QStringLiteral("&Scientific Multiplier"), "scientificmultiplier1", nullptr);
+    p_->ScanandConvert1 = item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", nullptr);
+    action->addSeparator();
+    p_->exit1 = item(action, QStringLiteral("&Exit"), "exit1", &TfrmMain::exit1Click);
+
+    QMenu* print = bar->addMenu(QStringLiteral("&Print"));
+    print->setObjectName(QStringLiteral("Print1"));
+    p_->Factors1 = item(print, QStringLiteral("Fac&tors"), "Factors1", nullptr);
+    p_->Units = item(print, QStringLiteral("&Units"), "Units", nullptr);
+
+    QMenu* settingsMenu = bar->addMenu(QStringLiteral("&Settings"));
+    settingsMenu->setObjectName(QStringLiteral("Settings1"));
+    p_->Filter2 = item(settingsMenu, QStringLiteral("&Filter"), "Filter2", &TfrmMain::Filter2Click);
+    p_->International1 =
+        item(settingsMenu, QStringLiteral("&International"), "International1", &TfrmMain::International1Click);
+
+    p_->Expression1 = bar->addAction(QStringLiteral("Expression!"));
+    p_->Expression1->setObjectName(QStringLiteral("Expression1"));
+    p_->Expression1->setEnabled(false);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    p_->help2 = item(help, QStringLiteral("&Help"), "help2", &TfrmMain::help2Click);
+    help->addSeparator();
+    p_->AboutConversionKemto1 = item(help, QStringLiteral("&About Conversion Kemto"), "AboutConversionKemto1",
+                                     &TfrmMain::AboutConversionKemto1Click);
+
+    resize(clientWidth, clientHeight + bar->sizeHint().height());
+    p_->FormSizer1 = new TFormSizer(this);
+    p_->FormSizer1->setObjectName(QStringLiteral("FormSizer1"));
+}
+
+// --- Start-up ---------------------------------------------------------------
+
+void TfrmMain::FormCreate()
+{
+    WindowsDecimalSymbol = systemDecimalPoint();
+    multipleChosen = false;
+    programDirectory = settings::programDirectory();
+    tablePassword = settings::tablePassword();
+    data::registerCatalogueLayouts();
+    aplFrom->SysProp(1009, 0);
+    openTables();
+    chainHistory.clear();
+
+    const StartupSettings stored = readStartupSettings();
+    internationalMode = normalInternationalMode(stored.international);
+    spelledOut = stored.spelledOut;
+    setCharactersForMode(internationalMode);
+    roundingSetting = stored.rounding;
+    accuracySetting = stored.accuracy;
+    formatSetting = stored.format;
+
+    const CategoryPart category = categoryPart(stored.siFilter);
+    categoryFilter = q(category.expression);
+    typesFilter = q(typesExpression(groupsFromDigits(s(stored.gcFilter))));
+    Gauge1->setProgress(category.weight * typesWeight(static_cast<int>(stored.gcFilter.size())));
+    applyUnitFilter();
+}
+
+// --- Tables -------------------------------------------------------------------
+
+void TfrmMain::openAplTab(dataset::TTable& table, xbase::TApollo& apollo, const QString& dir, const QString& tag,
+                          const QString& scopeKind)
+{
+    dataset::openAplTab(table, apollo, s(dir), s(tag), s(scopeKind), tablePassword,
+                        dataset::TScopePolicy::UnitList);
+}
+
+void TfrmMain::openTables()
+{
+    data::registerCatalogueLayouts();
+    const QString standard = QStringLiteral("Standard");
+    openAplTab(*tblFrom, *aplFrom, programDirectory, QStringLiteral("TARGLONG"), standard);
+    openAplTab(*tblQuickMatch, *aplQuickMatch, programDirectory, QStringLiteral("TARGLONG"), standard);
+    openAplTab(*tblTarg, *aplTarg, programDirectory, QStringLiteral("SCODE"), QString());
+    openAplTab(*tblGetSI, *aplGetSI, programDirectory, QStringLiteral("CODE"), QString());
+}
+
+void TfrmMain::closeTables()
+{
+    tblFrom->Close();
+    tblTarg->Close();
+    tblQuickMatch->Close();
+    tblGetSI->Close();
+}
+
+void TfrmMain::applyUnitFilter() { applyUnitFilter(categoryFilter, typesFilter); }
+
+void TfrmMain::applyUnitFilter(const QString& categoryExpr, const QString& typesExpr)
+{
+    const std::string filter = filterExpression(s(categoryExpr), s(typesExpr));
+    aplFrom->Query(std::string());
+    aplQuickMatch->Query(std::string());
+    aplFrom->Query(filter);
+    aplQuickMatch->Query(filter);
+    tblQuickMatch->Refresh();
+    tblFrom->Refresh();
+}
+
+// --- Window events ------------------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (e->spontaneous())
+        return;
+    if (!p_->centred) {
+        ui::centerOnScreen(this);
+        p_->centred = true;
+    }
+    mainReady = true;
+    // A shown window is activated next, which fills the boxes; a desktop
+    // without a window manager never activates it, so fill them anyway.
+    QTimer::singleShot(0, this, [this] {
+        if (!isActiveWindow())
+            ui::guarded([this] { FormActivate(); });
+    });
+}
+
+void TfrmMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        ui::guarded([this] { FormActivate(); });
+}
+
+void TfrmMain::FormActivate()
+{
+    if (!multipleChosen)
+        updateChangedValues(Trigger::activation);
+}
+
+void TfrmMain::srcTargDataChange()
+{
+    multipleChosen = false;
+    // The data set is in the middle of telling its listeners: nothing may
+    // leave this handler but through the guard.
+    ui::guarded([this] { updateChangedValues(Trigger::dataChange); });
+}
+
+void TfrmMain::tblTargCalcFields(dataset::TTable& table)
+{
+    const std::string signif = table.FieldByName("SIGNIFICAN")->AsString();
+    table.FieldByName("signif")->SetAsString(signif == "E" ? std::string("Exact") : signif);
+}
+
+// --- The sentence under the grids ---------------------------------------------
+
+void TfrmMain::updateChangedValues() { updateChangedValues(Trigger::call); }
+
+void TfrmMain::updateChangedValues(Trigger trigger)
+{
+    if (!mainReady)
+        return;
+    if (!tblTarg->Active() || tblTarg->IsEmpty()) {
+        // No factor row (an empty unit list): no sentence and nothing to
+        // convert.
+        lbl1->setText(QStringLiteral("One"));
+        lbl2->setText(QStringLiteral(" is equivalent to "));
+        edFromName->clear();
+        edFactor->clear();
+        edTargname->clear();
+        btnChangeMultiple->setEnabled(false);
+        btnMultiply->setEnabled(false);
+        p_->refusedUnit = p_->refusedFactor = -1;
+        return;
+    }
+
+    FactorRow row;
+    row.fromLong = fieldText(*tblFrom, "LONG");
+    row.fromSingular = fieldText(*tblFrom, "SINGULAR");
+    row.targetUnit = fieldText(*tblTarg, "TARGETUNIT");
+    row.factor = fieldText(*tblTarg, "FACTOR");
+    row.power = tblTarg->FieldByName("POWER")->AsInteger();
+    row.signif = fieldText(*tblTarg, "SIGNIFICAN");
+    row.recType = fieldText(*tblTarg, "RECTYPE");
+
+    {
+        EnvSwitch exact(aeMain->Exact);
+        bool offersMultiples = false;
+        if (tblGetSI->FieldByName("BASENUM")->AsInteger() < 100 && tblGetSI->FieldByName("SI")->AsBoolean()) {
+            offersMultiples = true;
+            targBaseNum = static_cast<int>(tblGetSI->FieldByName("BASENUM")->AsInteger());
+            targBaseName = q(fieldText(*tblGetSI, "BASENAME"));
+            targBaseChar = q(fieldText(*tblGetSI, "BASECHAR"));
+        }
+        btnChangeMultiple->setEnabled(offersMultiples && haveSIChooser);
+    }
+
+    const Sentence sentence = buildSentence(row, DecimalSymbol, ThousandsSeparator, DecimalSeparator);
+    if (sentence.kind == SentenceKind::invalid) {
+        // The boxes and the conversion handed on stay as they were. The
+        // message shows once per bad row, so the activation that follows
+        // its box does not bring it back.
+        const long unit = tblFrom->RecNo();
+        const long factor = tblTarg->RecNo();
+        const bool shown = p_->refusedUnit == unit && p_->refusedFactor == factor;
+        p_->refusedUnit = unit;
+        p_->refusedFactor = factor;
+        if (!shown || trigger == Trigger::call)
+            ui::ShowMessage(QStringLiteral("tried to convert invalid number: ") + q(sentence.reducedFactor));
+        throw EAbort();
+    }
+    p_->refusedUnit = p_->refusedFactor = -1;
+
+    // Only a row that passed its check becomes the conversion Convert hands
+    // on, so the target never goes with another row's factor.
+    fromLong = q(row.fromLong).left(nameLength);
+    fromSingular = q(row.fromSingular).left(nameLength);
+    targName = q(row.targetUnit).left(nameLength);
+    targPower = static_cast<int>(row.power);
+    p_->signif = q(row.signif);
+    kindCode = q(sentence.kindCode);
+    if (sentence.factorText)
+        factorText = q(*sentence.factorText);
+    btnMultiply->setEnabled(true);
+
+    if (sentence.lbl1)
+        lbl1->setText(q(*sentence.lbl1));
+    if (sentence.lbl2)
+        lbl2->setText(q(*sentence.lbl2));
+    edFactor->setText(q(sentence.edFactor));
+    edFromName->setText(q(sentence.edFromName));
+    edTargname->setText(q(sentence.edTargname));
+    for (QLineEdit* box : {edFromName, edFactor, edTargname})
+        box->setCursorPosition(0);
+}
+
+// --- Quick match ----------------------------------------------------------------
+
+void TfrmMain::edFindFromKeyUp()
+{
+    const QString typed = edFindFrom->text().trimmed();
+    aplFrom->GoTop();
+    if (!typed.isEmpty()) {
+        const std::string key = s((QStringLiteral("T") + typed).left(targLongKeyWidth));
+        EnvSwitch soft(aeMain->SoftSeek);
+        aplFrom->Seek(key);
+    }
+    tblFrom->Refresh();
+}
+
+// --- Convert --------------------------------------------------------------------
+
+TfrmConvert* TfrmMain::convertDialog() const { return convertDialog_ ? convertDialog_ : frmConvert; }
+
+void TfrmMain::btnMultiplyClick()
+{
+    TfrmConvert* dialog = convertDialog();
+    if (!dialog || !btnMultiply->isEnabled())
+        return;
+
+    if (chainActive) {
+        dialog->Edit1->setText(lastAnswer);
+    } else {
+        lastAnswer.clear();
+        dialog->Edit1->setText(QStringLiteral("Enter amount here"));
+    }
+
+    if (roundingSetting != -1)
+        dialog->RadioGroup1->setItemIndex(roundingSetting);
+    dialog->AnalysisBox->setChecked(accuracySetting == 1);
+    dialog->cbSpelled->setChecked(spelledOut);
+    if (formatSetting != -1)
+        dialog->ansFormatRadioGroup->setItemIndex(formatSetting);
+
+    dialog->Note2->clear();
+    dialog->Note2->appendPlainText(QStringLiteral("Converting from ") + fromLong + QStringLiteral(" to ") + targName);
+    if (kindCode == QStringLiteral("G")) {
+        for (const char* line : {" ", "Enter value in the form: degrees, minutes, seconds(decimal OK)", "",
+                                 "Example 1: 47,23,19.5", "Example 2: -123,17,19"})
+            dialog->Note2->appendPlainText(QString::fromUtf8(line));
+    } else if (kindCode == QStringLiteral("D")) {
+        for (const char* line :
+             {" ", "Enter value in the form: degrees as a decimal", "", "Example 1: 231.2343", "Example 2: -76.3421"})
+            dialog->Note2->appendPlainText(QString::fromUtf8(line));
+    }
+
+    bool found = false;
+    {
+        EnvSwitch exact(aeMain->Exact);
+        const QString key = (QStringLiteral("T") + targName).leftJustified(targLongKeyWidth, QLatin1Char(' '), true);
+        found = aplQuickMatch->Seek(s(key));
+    }
+    tblQuickMatch->Refresh();
+
+    dialog->AnswerEdit->clear();
+    dialog->receiveData(fromLong, targName, kindCode, fromSingular, lastAnswer, p_->signif, factorText, QString(),
+                        targPower, found);
+
+    tblFrom->DisableControls();
+    tblTarg->DisableControls();
+    tblQuickMatch->DisableControls();
+    DBGrid2->setEnabled(false);
+    Finally attachAgain([this] {
+        DBGrid2->setEnabled(true);
+        tblFrom->EnableControls();
+        tblTarg->EnableControls();
+        tblQuickMatch->EnableControls();
+    });
+    dialog->ShowModal();
+}
+
+QString TfrmMain::chainSeek(const QString& targetName)
+{
+    tblFrom->DisableControls();
+    tblTarg->DisableControls();
+    {
+        Finally attachAgain([this] {
+            tblFrom->EnableControls();
+            tblTarg->EnableControls();
+        });
+        aplFrom->Seek(s(QStringLiteral("T") + targetName));
+        tblFrom->Refresh();
+    }
+    return currentFromLong();
+}
+
+QString TfrmMain::currentFromLong() const { return q(fieldText(*tblFrom, "LONG")); }
+
+// --- The settings mirror ----------------------------------------------------------
+
+void TfrmMain::RadioRound(const QString& name, int value)
+{
+    constexpr int roundingNone = 3;
+    TfrmConvert* dialog = convertDialog();
+    if (name == QStringLiteral("Round")) {
+        roundingSetting = value;
+        if (value == roundingNone) {
+            accuracySetting = 0;
+            if (dialog)
+                dialog->AnalysisBox->setChecked(false);
+        }
+    } else if (name == QStringLiteral("Display")) {
+        if (roundingSetting != roundingNone)
+            accuracySetting = value;
+        else if (value == 1 && dialog)
+            dialog->AnalysisBox->setChecked(false);
+    } else if (name == QStringLiteral("Format")) {
+        formatSetting = value;
+    }
+}
+
+void TfrmMain::RadioFormat(const QString& name, int value)
+{
+    if (name == QStringLiteral("Format"))
+        formatSetting = value;
+}
+
+void TfrmMain::getLastAnswer(const QString& answer) { lastAnswer = answer.left(nameLength); }
+
+void TfrmMain::Smart(bool flag) { chainActive = flag; }
+
+// --- Buttons and menu commands ----------------------------------------------------
+
+void TfrmMain::SpeedButton1Click()
+{
+    writeExitSettings(roundingSetting, accuracySetting, formatSetting, spelledOut, internationalMode);
+    close();
+}
+
+void TfrmMain::exit1Click() { close(); }
+
+void TfrmMain::Filter2Click()
+{
+    mainReady = false;
+    {
+        Finally ready([this] { mainReady = true; });
+        QPointer<TfrmFilter> dialog = new TfrmFilter(*this, this);
+        dialog->ShowModal();
+    }
+    tblFrom->Refresh();
+}
+
+void TfrmMain::International1Click()
+{
+    QPointer<TfrmSetInternational> dialog = new TfrmSetInternational(*this, this);
+    dialog->ShowModal();
+    updateChangedValues();
+}
+
+void TfrmMain::help2Click() { ui::showHelpTopic(helpTopicMain); }
+
+void TfrmMain::AboutConversionKemto1Click()
+{
+    frmAbout = new TfrmAbout(this);
+    frmAbout->ShowModal();
+}
+
+} // namespace kemto::conversion
