@@ -74,6 +74,7 @@ private:
     friend class TDBGrid;
     TDBGrid* grid_;
     int rows_ = 0;
+    bool reloadQueued_ = false;
     mutable std::unordered_map<int, std::vector<QString>> texts_;
     void dataEvent(dataset::TDataEvent event, dataset::TField* field);
     const std::vector<QString>& rowTexts(int row) const;
@@ -127,7 +128,8 @@ private:
     std::vector<TColumn> columns_;
     bool editing_ = false;
     bool rowSelect_ = false;
-    bool following_ = false;   // moving the view to the table's row
+    bool following_ = false;      // moving the view to the table's row
+    bool inViewChange_ = false;   // the view is changing its current row
     TDBGridModel* model_;
     void detach();
     void applyColumnWidths();

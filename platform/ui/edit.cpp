@@ -9,9 +9,9 @@
 
 namespace kemto::ui {
 
-// Checks what the user types or pastes (Qt never validates setText): the
-// text may not grow beyond MaxLength, though it may shrink while still
-// longer than that (a long text set in code), and it takes the edit's case.
+// Every text takes the edit's case. What the user types, pastes or drops
+// may not make the text longer than MaxLength, though a text longer than
+// that (set in code) may still shrink; text set in code is never limited.
 class TEdit::Limit : public QValidator {
 public:
     explicit Limit(TEdit* edit) : QValidator(edit), edit_(edit) {}
@@ -24,7 +24,7 @@ public:
         case TEditCharCase::ecNormal: break;
         }
         const int max = edit_->maxLength_;
-        if (max > 0 && input.size() > max && input.size() > edit_->lastLength_)
+        if (edit_->userInput_ && max > 0 && input.size() > max && input.size() > edit_->lengthBefore_)
             return Invalid;
         return Acceptable;
     }
@@ -45,7 +45,6 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 
 void TEdit::init()
 {
-    lastLength_ = int(text().size());
     setValidator(new Limit(this));
     connect(this, &QLineEdit::textChanged, this, &TEdit::textChangedHere);
 }
@@ -58,25 +57,28 @@ void TEdit::setMaxLength(int length)
 void TEdit::setCharCase(TEditCharCase c)
 {
     charCase_ = c;
-    textChangedHere(text());
+    const QString t = text();
+    if (c == TEditCharCase::ecLowerCase && t != t.toLower())
+        setText(t.toLower());
+    else if (c == TEditCharCase::ecUpperCase && t != t.toUpper())
+        setText(t.toUpper());
 }
 
-void TEdit::textChangedHere(const QString& t)
+template <class F>
+void TEdit::asUserInput(F&& base)
 {
-    QString cased = t;
-    if (charCase_ == TEditCharCase::ecLowerCase)
-        cased = t.toLower();
-    else if (charCase_ == TEditCharCase::ecUpperCase)
-        cased = t.toUpper();
-    if (cased != t) {
-        // Text set in code takes the edit's case too; setText comes back
-        // here with the cased text and runs OnChange then.
-        const int pos = cursorPosition();
-        setText(cased);
-        setCursorPosition(pos);
-        return;
+    const bool outer = !userInput_;
+    if (outer) {
+        userInput_ = true;
+        lengthBefore_ = int(text().size());
     }
-    lastLength_ = int(t.size());
+    base();
+    if (outer)
+        userInput_ = false;
+}
+
+void TEdit::textChangedHere(const QString&)
+{
     if (OnChange) {
         auto h = OnChange;
         guarded(h);
@@ -104,12 +106,33 @@ void TEdit::keyPressEvent(QKeyEvent* e)
         }
         if (ch != e->text().at(0)) {
             QKeyEvent changed(e->type(), e->key(), e->modifiers(), QString(ch), e->isAutoRepeat(), ushort(e->count()));
-            QLineEdit::keyPressEvent(&changed);
+            asUserInput([&] { QLineEdit::keyPressEvent(&changed); });
             e->setAccepted(changed.isAccepted());
             return;
         }
     }
-    QLineEdit::keyPressEvent(e);
+    asUserInput([&] { QLineEdit::keyPressEvent(e); });
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    asUserInput([&] { QLineEdit::inputMethodEvent(e); });
+}
+
+void TEdit::dropEvent(QDropEvent* e)
+{
+    asUserInput([&] { QLineEdit::dropEvent(e); });
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    asUserInput([&] { QLineEdit::contextMenuEvent(e); });
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The middle button pastes the selection.
+    asUserInput([&] { QLineEdit::mouseReleaseEvent(e); });
 }
 
 void TEdit::keyReleaseEvent(QKeyEvent* e)

@@ -1,7 +1,7 @@
 #pragma once
-// The one-line edit box. Its MaxLength limits what the user types or
-// pastes, never text set in code (setText keeps the whole text). CharCase
-// turns typed and set text to lower or upper case.
+// The one-line edit box. Its MaxLength limits what the user types, pastes
+// or drops, never text set in code (setText and paste() from code keep the
+// whole text). CharCase turns typed and set text to lower or upper case.
 
 #include "platform/ui/events.h"
 
@@ -42,12 +42,19 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     class Limit;
     friend class Limit;
     int maxLength_ = 0;
-    int lastLength_ = 0;
+    bool userInput_ = false;   // the text is changing by the user's hand
+    int lengthBefore_ = 0;     // its length before that change
+    template <class F>
+    void asUserInput(F&& base);
     TEditCharCase charCase_ = TEditCharCase::ecNormal;
     void init();
     void textChangedHere(const QString& text);

@@ -106,9 +106,22 @@ void TForm::showEvent(QShowEvent* e)
 
 void TForm::closeEvent(QCloseEvent* e)
 {
-    if (OnClose)
-        guarded(OnClose);
-    QDialog::closeEvent(e);
+    closing_ = true;
+    if (OnClose) {
+        auto h = OnClose;
+        guarded(h);
+    }
+    QDialog::closeEvent(e);   // ends a modal showing through done()
+    closing_ = false;
+}
+
+void TForm::done(int result)
+{
+    if (!closing_ && OnClose && isVisible()) {
+        auto h = OnClose;
+        guarded(h);
+    }
+    QDialog::done(result);
 }
 
 void centerOnScreen(QWidget* w)

@@ -9,10 +9,10 @@
 
 #include "platform/ui/events.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
 
-class QAbstractButton;
 
 namespace kemto::ui {
 
@@ -55,9 +55,12 @@ public:
     void setModalResult(int result);
     void Close() { close(); }
 
-    // Window events in the designs' terms, run through the guard.
+    // Window events in the designs' terms, run through the guard. OnClose
+    // runs however the form closes (close(), a modal result, Escape).
     TNotifyEvent OnShow;
     TNotifyEvent OnClose;
+
+    void done(int result) override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -68,6 +71,7 @@ private:
     TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool screenCenter_ = false;
+    bool closing_ = false;
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
     void applyFrame();

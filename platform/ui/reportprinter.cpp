@@ -220,10 +220,17 @@ void TReportPrinter::writeCell(const QString& text, double left, double width, T
     QRectF inner = cell.adjusted(margin * dpiX(), 0, -margin * dpiX(), 0);
     int align = Qt::AlignVCenter | Qt::TextSingleLine;
     align |= j == TPrintJustify::pjCenter ? Qt::AlignHCenter : j == TPrintJustify::pjRight ? Qt::AlignRight : Qt::AlignLeft;
+    const QFont f(font_, printer_.get());
+    // A text wider than its cell is cut to the characters that fit, so
+    // nothing runs into the next cell.
+    const QFontMetricsF fm(f, printer_.get());
+    QString shown = text;
+    while (!shown.isEmpty() && fm.horizontalAdvance(shown) > inner.width())
+        shown.chop(1);
     painter_->save();
-    painter_->setFont(QFont(font_, printer_.get()));
-    painter_->setClipRect(inner);
-    painter_->drawText(inner, align, text);
+    painter_->setFont(f);
+    painter_->setPen(Qt::black);
+    painter_->drawText(inner, align, shown);
     painter_->restore();
     if (inHeader_)
         headerBottom_ = std::max(headerBottom_, y_ + LineHeight());

@@ -1,0 +1,419 @@
+#include "platform/ui/dbgrid.h"
+
+#include "platform/dataset/dataset.h"
+#include "platform/ui/guard.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace kemto::ui {
+
+using dataset::TDataEvent;
+using dataset::TDataSource;
+using dataset::TField;
+using dataset::TTable;
+
+namespace {
+
+// Rows whose texts the model keeps at most: a screenful or a few.
+constexpr std::size_t maxCachedRows = 512;
+
+QString toQt(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+// ---------------------------------------------------------------- model
+
+TDBGridModel::TDBGridModel(TDBGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+TDBGridModel::~TDBGridModel() = default;
+
+TTable* TDBGridModel::table() const
+{
+    TDataSource* s = grid_->source_;
+    if (!s || !s->Enabled() || !s->DataSet() || !s->DataSet()->Active())
+        return nullptr;
+    return s->DataSet();
+}
+
+TField* TDBGridModel::field(int column) const
+{
+    TTable* t = table();
+    if (!t || column < 0 || column >= int(grid_->columns_.size()))
+        return nullptr;
+    return t->FindField(grid_->columns_[size_t(column)].FieldName);
+}
+
+int TDBGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TDBGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(grid_->columns_.size());
+}
+
+const std::vector<QString>& TDBGridModel::rowTexts(int row) const
+{
+    auto found = texts_.find(row);
+    if (found != texts_.end())
+        return found->second;
+    if (texts_.size() >= maxCachedRows)
+        texts_.clear();
+    std::vector<QString> texts(grid_->columns_.size());
+    if (TTable* t = table()) {
+        try {
+            t->ReadRow(row, [&] {
+                for (size_t c = 0; c < texts.size(); ++c)
+                    if (TField* f = field(int(c)))
+                        texts[c] = toQt(f->AsString());
+            });
+        } catch (const std::exception&) {
+            // A row that cannot be read shows empty; the table's own
+            // operations report the fault.
+        }
+    }
+    return texts_.emplace(row, std::move(texts)).first->second;
+}
+
+QVariant TDBGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= int(grid_->columns_.size()))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return rowTexts(index.row())[size_t(index.column())];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(grid_->columns_[size_t(index.column())].Alignment | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(grid_->columns_.size()))
+        return QVariant();
+    const TColumn& c = grid_->columns_[size_t(section)];
+    if (role == Qt::DisplayRole)
+        return c.Title.isEmpty() ? toQt(c.FieldName) : c.Title;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return QVariant();
+}
+
+Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    TField* fld = field(index.column());
+    TTable* t = table();
+    if (grid_->editing_ && fld && t && !grid_->columns_[size_t(index.column())].ReadOnly && !fld->ReadOnly &&
+        !fld->Calculated() && !t->ReadOnly)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    TTable* t = table();
+    TField* f = field(index.column());
+    if (!t || !f)
+        return false;
+    const std::string text = value.toString().toStdString();
+    if (text == f->AsString() && t->CurrentRow() == index.row())
+        return true;
+    bool posted = false;
+    guarded([&] {
+        try {
+            if (t->CurrentRow() != index.row())
+                t->MoveToRow(index.row());
+            if (t->State() == dataset::TDataSetState::dsBrowse)
+                t->Edit();
+            f->SetAsString(text);
+            t->Post();
+            posted = true;
+        } catch (...) {
+            // Nothing half-done stays behind: the row keeps its stored values.
+            if (t->State() == dataset::TDataSetState::dsEdit || t->State() == dataset::TDataSetState::dsInsert)
+                t->Cancel();
+            throw;
+        }
+    });
+    reload();
+    return posted;
+}
+
+void TDBGridModel::reload()
+{
+    if (grid_->inViewChange_) {
+        // Not while the view is changing its current row: once it is done.
+        if (!reloadQueued_) {
+            reloadQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] {
+                reloadQueued_ = false;
+                reload();
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    TTable* t = table();
+    int rows = 0;
+    if (t) {
+        try {
+            rows = int(t->RowCount());
+        } catch (const std::exception&) {
+            rows = 0;
+        }
+    }
+    if (rows != rows_) {
+        beginResetModel();
+        texts_.clear();
+        rows_ = rows;
+        endResetModel();
+        grid_->applyColumnWidths();
+    } else {
+        texts_.clear();
+        if (rows_ > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    }
+    grid_->followTable();
+}
+
+void TDBGridModel::dataEvent(TDataEvent event, TField*)
+{
+    if (event == TDataEvent::SourceDestroyed) {
+        grid_->source_ = nullptr;
+        grid_->listener_ = 0;
+    }
+    if (event == TDataEvent::Scroll) {
+        // Only the position moved, unless a new row was dropped on the way.
+        TTable* t = table();
+        if (t && int(t->RowCount()) == rows_) {
+            grid_->followTable();
+            return;
+        }
+    }
+    reload();
+}
+
+// ------------------------------------------------------------- delegate
+
+class TDBGrid::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!grid_->OnDrawDataCell)
+            return;
+        TDBGridModel* m = grid_->model_;
+        TTable* t = m->table();
+        TField* f = m->field(index.column());
+        if (!t || !f)
+            return;
+        TGridDrawState state;
+        state.selected = option.state & QStyle::State_Selected;
+        state.focused = index == grid_->currentIndex();
+        const QPalette& pal = option.palette;
+        painter->save();
+        painter->setFont(option.font);
+        painter->setBrush(state.selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+        painter->setPen(state.selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+        auto hook = grid_->OnDrawDataCell;
+        const QRect rect = option.rect;
+        guarded([&] { t->ReadRow(index.row(), [&] { hook(*painter, rect, *f, state); }); });
+        painter->restore();
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            if (TField* f = grid_->model_->field(index.column()); f && f->DataType() == 'C' && f->Size() > 0)
+                edit->setMaxLength(f->Size());
+        return w;
+    }
+
+private:
+    TDBGrid* grid_;
+};
+
+// ----------------------------------------------------------------- grid
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(this))
+{
+    setModel(model_);
+    setItemDelegate(new Delegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+}
+
+TDBGrid::~TDBGrid()
+{
+    detach();
+}
+
+void TDBGrid::detach()
+{
+    if (source_ && listener_)
+        source_->RemoveListener(listener_);
+    source_ = nullptr;
+    listener_ = 0;
+}
+
+void TDBGrid::setDataSource(TDataSource* source)
+{
+    detach();
+    source_ = source;
+    if (source_)
+        listener_ = source_->AddListener([this](TDataEvent e, TField* f) { model_->dataEvent(e, f); });
+    model_->reload();
+}
+
+void TDBGrid::setColumns(std::vector<TColumn> columns)
+{
+    model_->beginResetModel();
+    columns_ = std::move(columns);
+    model_->texts_.clear();
+    model_->endResetModel();
+    applyColumnWidths();
+    model_->reload();
+}
+
+void TDBGrid::setEditing(bool on)
+{
+    editing_ = on;
+    setEditTriggers(on ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void TDBGrid::setRowSelect(bool on)
+{
+    rowSelect_ = on;
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    followTable();
+}
+
+int TDBGrid::columnPixels(int chars) const
+{
+    return chars * fontMetrics().averageCharWidth() + 8;
+}
+
+void TDBGrid::applyColumnWidths()
+{
+    for (int c = 0; c < int(columns_.size()); ++c) {
+        int chars = columns_[size_t(c)].Width;
+        if (chars <= 0)
+            if (TField* f = model_->field(c))
+                chars = f->Size();
+        if (chars <= 0)
+            chars = 10;
+        setColumnWidth(c, columnPixels(chars));
+    }
+}
+
+TField* TDBGrid::SelectedField() const
+{
+    const int c = currentIndex().isValid() ? currentIndex().column() : 0;
+    return model_->field(c);
+}
+
+void TDBGrid::DefaultDrawDataCell(QPainter& painter, const QRect& rect, TField& field)
+{
+    painter.fillRect(rect, painter.brush());
+    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     toQt(field.AsString()));
+}
+
+void TDBGrid::followTable()
+{
+    TTable* t = model_->table();
+    const int row = t ? int(t->CurrentRow()) : -1;
+    following_ = true;
+    if (row >= 0 && row < model_->rows_) {
+        const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex target = model_->index(row, col);
+        if (currentIndex() != target || !selectionModel()->isSelected(target)) {
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                          (rowSelect_ ? QItemSelectionModel::Rows
+                                                                      : QItemSelectionModel::NoUpdate));
+        }
+        scrollTo(target);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    following_ = false;
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (following_ || !current.isValid() || (previous.isValid() && current.row() == previous.row()))
+        return;
+    TTable* t = model_->table();
+    if (!t || t->CurrentRow() == current.row())
+        return;
+    inViewChange_ = true;
+    guarded([&] { t->MoveToRow(current.row()); });
+    inViewChange_ = false;
+    // The table may have refused (a row that could not be posted) or moved
+    // elsewhere; the view shows where it really stands.
+    if (t == model_->table() && t->CurrentRow() != current.row()) {
+        inViewChange_ = true;
+        model_->reload();   // queued
+        inViewChange_ = false;
+    }
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (OnKeyDown) {
+        int key = e->key();
+        auto h = OnKeyDown;
+        guarded([&] { h(key, e->modifiers()); });
+        if (key == 0) {
+            e->accept();
+            return;
+        }
+    }
+    TTable* t = model_->table();
+    if (editing_ && t && !t->ReadOnly && e->modifiers() == Qt::NoModifier && state() != EditingState) {
+        const bool insert = e->key() == Qt::Key_Insert;
+        const bool append = e->key() == Qt::Key_Down && model_->rows_ > 0 && currentIndex().row() == model_->rows_ - 1 &&
+                            t->State() == dataset::TDataSetState::dsBrowse;
+        if (insert || append) {
+            guarded([&] { insert ? t->Insert() : t->Append(); });
+            model_->reload();
+            e->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    if (OnDblClick) {
+        auto h = OnDblClick;
+        guarded(h);
+    }
+}
+
+} // namespace kemto::ui
