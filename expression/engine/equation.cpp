@@ -59,7 +59,7 @@ long double TEquation::EvaluateAudit(bool& failed, TStringList* list) const
 
 long double TEquation::EvaluateCode(const CompiledCode& code) const
 {
-    return expr::EvaluateCode(code, values.data(), expr.angle);
+    return expr.EvaluateWith(code, values.data());
 }
 
 } // namespace kemto::expr

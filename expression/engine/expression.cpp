@@ -37,6 +37,19 @@ inline long double checked(long double result)
     return settled;
 }
 
+// In 80-bit arithmetic with rounding to nearest an operation on finite
+// operands raises invalid, division by zero or overflow exactly when its
+// result is not finite (the power is the one exception and checks itself),
+// so the silent evaluation reads the flags only once that happens.
+[[noreturn]] void raiseFor(long double result)
+{
+    if (int flags = std::fetestexcept(kFailureFlags))
+        raiseFlags(flags);
+    if (std::isnan(result))
+        throw EInvalidOp();
+    throw EOverflow();
+}
+
 long double integralPower(long double base, long long exponent)
 {
     // Repeated squaring; a negative exponent gives the reciprocal.
@@ -52,6 +65,10 @@ long double integralPower(long double base, long long exponent)
         if (n != 0)
             square *= square;
     }
+    // b^-n is the reciprocal of b^n, so an overflow of b^n fails even though
+    // the reciprocal would come out as 0.
+    if (!std::isfinite(product))
+        raiseFor(product);
     if (exponent < 0)
         product = 1 / product;
     return product;
@@ -65,10 +82,14 @@ long double power(long double b, long double a)
         return integralPower(b, static_cast<long long>(a));
     if (b < 0)
         throw EInvalidOp();
-    return std::exp(a * std::log(b));
+    // ln(0) is a division by zero: 0^0.5 fails although exp(-inf) is 0.
+    const long double logBase = std::log(b);
+    if (!std::isfinite(logBase))
+        raiseFor(logBase);
+    return std::exp(a * logBase);
 }
 
-long double unary(std::uint32_t code, long double x, angleUnit angle)
+inline long double unary(std::uint32_t code, long double x, angleUnit angle)
 {
     const bool degrees = angle == Degrees;
     switch (code) {
@@ -101,7 +122,7 @@ long double unary(std::uint32_t code, long double x, angleUnit angle)
     return x;
 }
 
-long double binary(std::uint32_t code, long double b, long double a)
+inline long double binary(std::uint32_t code, long double b, long double a)
 {
     switch (code) {
     case opMinus: return b - a;
@@ -130,38 +151,62 @@ void auditLine(TStringList& audit, std::uint32_t code, long double b, long doubl
     audit.push_back(std::move(line));
 }
 
+// The evaluation keeps the top of the stack in a local and the entries below
+// it in the caller's buffer: x87 values make a slow round trip through memory.
 template <bool Audit>
 long double run(const CompiledCode& code, const long double* values, angleUnit angle, TStringList* audit,
-                char dec)
+                char dec, numberStack& stack)
 {
-    numberStack stack;
-    stack.Reserve(code.postfix.size());
-    std::feclearexcept(kFailureFlags);
+    long double* below = stack.Buffer(code.postfix.size() + 1);
+    std::size_t depth = 0;
+    long double top = 0;
+    if (std::fetestexcept(kFailureFlags))
+        std::feclearexcept(kFailureFlags);
     for (const TokenCode& t : code.postfix) {
+        long double operand;
         switch (t.kind) {
-        case 'N': stack.Push(code.literals[t.code - 1]); break;
-        case 'C': stack.Push(ConstantNames[t.code - 1].value); break;
+        case 'N': operand = code.literals[t.code - 1]; break;
+        case 'C': operand = ConstantNames[t.code - 1].value; break;
         case 'V':
-        case 'W': stack.Push(values[SlotOf(t)]); break;
+        case 'W': operand = values[SlotOf(t)]; break;
         case 'O': {
-            long double a = stack.Pop();
+            // An empty stack gives 0 for a missing operand.
+            const bool twoOperands = Operator(t.code).operands == 2;
+            const long double a = depth > 0 ? top : 0;
             long double b = 0;
-            if (Operator(t.code).operands == 2)
-                b = stack.Pop();
-            if constexpr (Audit)
-                std::feclearexcept(kFailureFlags);
-            volatile long double va = a, vb = b;
-            long double r = Operator(t.code).operands == 2 ? binary(t.code, vb, va) : unary(t.code, va, angle);
-            r = checked(r);
-            if constexpr (Audit)
+            if (twoOperands && depth >= 2) {
+                b = below[depth - 2];
+                --depth;
+            }
+            depth = depth > 0 ? depth : 1;
+            long double r;
+            if constexpr (Audit) {
+                std::feclearexcept(kFailureFlags); // formatting the last line may have left flags
+                volatile long double va = a, vb = b;
+                r = checked(twoOperands ? binary(t.code, vb, va) : unary(t.code, va, angle));
                 auditLine(*audit, t.code, b, a, r, dec);
-            stack.Push(r);
-            break;
+            } else {
+                r = twoOperands ? binary(t.code, b, a) : unary(t.code, a, angle);
+                if (!std::isfinite(r))
+                    raiseFor(r);
+            }
+            top = r;
+            continue;
         }
-        default: break;
+        default: continue;
         }
+        if (depth > 0)
+            below[depth - 1] = top;
+        top = operand;
+        ++depth;
     }
-    return stack.Pop();
+    const long double result = depth > 0 ? top : 0;
+    // A power can hide a flag behind a finite result; the flags of the
+    // whole evaluation are read once more at its end.
+    if constexpr (Audit)
+        return result;
+    else
+        return checked(result);
 }
 
 } // namespace
@@ -404,9 +449,16 @@ bool Compile(std::string_view text, char decimalChar, const FormulaLimits& limit
 long double EvaluateCode(const CompiledCode& code, const long double* values, angleUnit angle,
                          TStringList* audit, char decimalChar)
 {
+    numberStack stack;
+    return EvaluateCode(code, values, angle, stack, audit, decimalChar);
+}
+
+long double EvaluateCode(const CompiledCode& code, const long double* values, angleUnit angle, numberStack& stack,
+                         TStringList* audit, char decimalChar)
+{
     if (audit)
-        return run<true>(code, values, angle, audit, decimalChar);
-    return run<false>(code, values, angle, nullptr, decimalChar);
+        return run<true>(code, values, angle, audit, decimalChar, stack);
+    return run<false>(code, values, angle, nullptr, decimalChar, stack);
 }
 
 void expression::setText(const std::string& text, char decimalChar, const FormulaLimits& limits)
@@ -430,7 +482,7 @@ void expression::SetGeneratedText(const std::string& text, char decimalChar)
 
 long double expression::Evaluate(const long double* values) const
 {
-    return EvaluateCode(code, values, angle);
+    return EvaluateCode(code, values, angle, stack_);
 }
 
 long double expression::EvaluateAudit(const long double* values, TStringList* list, char decimalChar) const
@@ -440,7 +492,7 @@ long double expression::EvaluateAudit(const long double* values, TStringList* li
     list->clear();
     list->push_back(source);
     list->push_back(std::string());
-    long double result = EvaluateCode(code, values, angle, list, decimalChar);
+    long double result = EvaluateCode(code, values, angle, stack_, list, decimalChar);
     list->push_back(std::string());
     list->push_back("answer = " + GeneralNumberText(result, decimalChar));
     return result;

@@ -10,6 +10,7 @@
 // negation, the functions and "!" bind tightest and take their operand on
 // either side (-a^2 = (-a)^2, "a sin" = sin a).
 
+#include "expression/engine/stacks.h"
 #include "platform/core/exceptions.h"
 
 #include <array>
@@ -148,6 +149,9 @@ bool Compile(std::string_view text, char decimalChar, const FormulaLimits& limit
 // list, each operator adds its line (operands as they stood on the stack).
 long double EvaluateCode(const CompiledCode& code, const long double* values, angleUnit angle,
                          TStringList* audit = nullptr, char decimalChar = '.');
+// The same on a stack the caller keeps, so repeated evaluations allocate nothing.
+long double EvaluateCode(const CompiledCode& code, const long double* values, angleUnit angle, numberStack& stack,
+                         TStringList* audit = nullptr, char decimalChar = '.');
 
 // Float flags around arithmetic done outside EvaluateCode: Check throws
 // EInvalidOp, EZeroDivide or EOverflow for a flag raised since Clear.
@@ -174,7 +178,15 @@ public:
     CompiledCode code;
     angleUnit angle = Radians;
 
+    // Evaluates other code with this formula's angle units.
+    long double EvaluateWith(const CompiledCode& other, const long double* values) const
+    {
+        return EvaluateCode(other, values, angle, stack_);
+    }
+
 private:
+    // Kept between evaluations so they allocate nothing (one thread only).
+    mutable numberStack stack_;
     void setText(const std::string& text, char decimalChar, const FormulaLimits& limits);
 };
 

@@ -23,7 +23,13 @@ public:
     long double Peek() const { return items_.empty() ? 0 : items_.back(); }
     std::size_t Count() const { return items_.size(); }
     void Clear() { items_.clear(); }
-    void Reserve(std::size_t n) { items_.reserve(n); }
+    // Room for n entries as one block, for the evaluator's own use; the
+    // entries of the stack are discarded.
+    long double* Buffer(std::size_t n)
+    {
+        items_.resize(n);
+        return items_.data();
+    }
 
 private:
     std::vector<long double> items_;
