@@ -125,8 +125,8 @@ void BM_WalkFilteredTag(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Load, plain, false)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK_CAPTURE(BM_Load, encrypted, true)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK_CAPTURE(BM_Load, plain, false)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
+BENCHMARK_CAPTURE(BM_Load, encrypted, true)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_SoftSeekFiltered)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oLogN);
 BENCHMARK(BM_WalkFilteredTag)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -58,6 +58,11 @@ struct TApollo::State {
     Iter it;
     uint64_t itVersion = 0;
 
+    // The scope as iterators of the current tag: first entry >= low and first
+    // entry > high, valid while the image version stays.
+    Iter scopeBegin, scopeEnd;
+    uint64_t scopeVersion = 0;
+
     mutable RecordBuffer cache;
     mutable uint32_t cacheRec = 0;
     mutable uint64_t cacheVersion = 0;
@@ -130,48 +135,73 @@ struct TApollo::State {
         return it;
     }
 
+    void scopeBounds(Tag* t)
+    {
+        if (scopeVersion == img->version())
+            return;
+        scopeBegin = t->order.lower_bound(TextProbe{low});
+        scopeEnd = t->order.upper_bound(TextProbe{high});
+        scopeVersion = img->version();
+    }
+
     // First visible entry at or after i, within the scope.
     bool forward(Tag* t, Iter i)
     {
-        const Iter end = t->order.end();
-        while (i != end) {
-            uint32_t r = *i;
-            if (scoped) {
-                if (t->compare(r, low) < 0) {
-                    Iter j = t->order.lower_bound(TextProbe{low});
-                    // lower_bound never goes back, so the walk always advances.
-                    i = (j == i) ? std::next(i) : j;
-                    continue;
-                }
-                if (t->compare(r, high) > 0)
-                    break;
+        Iter end = t->order.end();
+        if (scoped) {
+            scopeBounds(t);
+            end = scopeEnd;
+            // An entry below the scope's low bound moves to its first entry;
+            // walking forward from there never leaves it below again.
+            if (i != t->order.end()) {
+                if (t->compare(*i, low) < 0)
+                    i = scopeBegin;
+                else if (t->compare(*i, high) > 0)
+                    i = end;
             }
+        }
+        // Records lie in file order, entries in key order: fetching the
+        // records a few entries ahead keeps the walk from waiting on memory.
+        constexpr int lookahead = 8;
+        Iter ahead = i;
+        const Iter stop = t->order.end();
+        for (int k = 0; k < lookahead && ahead != end && ahead != stop; ++k)
+            prefetch(*ahead++);
+        for (; i != end && i != stop; ++i) {
+            if (ahead != end && ahead != stop)
+                prefetch(*ahead++);
+            uint32_t r = *i;
             if (visible(r)) {
                 land(r, i);
                 return true;
             }
-            ++i;
         }
         toEof();
         return false;
     }
 
+    void prefetch(uint32_t r) const
+    {
+        const char* p = img->record(r);
+        for (int off = 0; off < img->recordLength(); off += 64)
+            __builtin_prefetch(p + off);
+    }
+
     // Last visible entry before i, within the scope.
     bool backward(Tag* t, Iter i)
     {
-        const Iter begin = t->order.begin();
-        while (i != begin) {
+        Iter begin = t->order.begin();
+        if (scoped) {
+            scopeBounds(t);
+            begin = scopeBegin;
+            if (i != t->order.begin() && t->compare(*std::prev(i), high) > 0)
+                i = scopeEnd;
+        }
+        while (i != begin && i != t->order.begin()) {
             --i;
+            if (scoped && t->compare(*i, low) < 0)
+                break;
             uint32_t r = *i;
-            if (scoped) {
-                if (t->compare(r, high) > 0) {
-                    // upper_bound lies at or before i here, so the walk goes on backwards.
-                    i = t->order.upper_bound(TextProbe{high});
-                    continue;
-                }
-                if (t->compare(r, low) < 0)
-                    break;
-            }
             if (visible(r)) {
                 land(r, i);
                 return true;

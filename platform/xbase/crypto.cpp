@@ -51,6 +51,15 @@ std::array<unsigned char, 16> TableKey::checkValue() const
 void TableKey::cryptRecord(char* record, size_t length, const std::array<unsigned char, 16>& nonce,
                            uint64_t recNo) const
 {
+    cryptRecord(record, record, length, nonce, recNo);
+}
+
+void TableKey::cryptRecord(const char* in, char* out, size_t length, const std::array<unsigned char, 16>& nonce,
+                           uint64_t recNo) const
+{
+    if (length == 0)
+        return;
+    out[0] = in[0];
     if (length < 2)
         return;
     unsigned char n[crypto_stream_xchacha20_NONCEBYTES];
@@ -58,8 +67,8 @@ void TableKey::cryptRecord(char* record, size_t length, const std::array<unsigne
     std::memcpy(n, nonce.data(), 16);
     for (int i = 0; i < 8; ++i)
         n[16 + i] = static_cast<unsigned char>(recNo >> (8 * i));
-    auto* p = reinterpret_cast<unsigned char*>(record) + 1;
-    crypto_stream_xchacha20_xor(p, p, length - 1, n, recordKey_.data());
+    crypto_stream_xchacha20_xor(reinterpret_cast<unsigned char*>(out) + 1, reinterpret_cast<const unsigned char*>(in) + 1,
+                                length - 1, n, recordKey_.data());
 }
 
 std::array<unsigned char, 16> randomBytes16()

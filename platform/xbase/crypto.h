@@ -34,6 +34,9 @@ public:
     // XORs the record bytes after the delete flag, in place.
     void cryptRecord(char* record, size_t length, const std::array<unsigned char, 16>& nonce,
                      uint64_t recNo) const;
+    // The same from `in` into `out` (the delete flag copied as it is).
+    void cryptRecord(const char* in, char* out, size_t length, const std::array<unsigned char, 16>& nonce,
+                     uint64_t recNo) const;
 
 private:
     std::array<unsigned char, 32> recordKey_{};

@@ -10,8 +10,11 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -230,6 +233,36 @@ std::string standardHeader(const RecordLayout& layout, uint32_t count, bool encr
     return h;
 }
 
+// Runs fn over [0, n) in slices on a few threads; exceptions come back to the
+// caller. Small jobs run on the calling thread.
+void parallelFor(uint32_t n, const std::function<void(uint32_t, uint32_t)>& fn, uint32_t minSlice = 8192)
+{
+    const uint32_t cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    const uint32_t slices = std::min(cores, minSlice ? std::max(1u, n / minSlice) : n);
+    if (slices <= 1) {
+        fn(0, n);
+        return;
+    }
+    std::vector<std::thread> workers;
+    std::vector<std::exception_ptr> errors(slices);
+    for (uint32_t s = 0; s < slices; ++s) {
+        const uint32_t from = static_cast<uint32_t>(static_cast<uint64_t>(n) * s / slices);
+        const uint32_t to = static_cast<uint32_t>(static_cast<uint64_t>(n) * (s + 1) / slices);
+        workers.emplace_back([&, s, from, to] {
+            try {
+                fn(from, to);
+            } catch (...) {
+                errors[s] = std::current_exception();
+            }
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    for (auto& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ tags
@@ -412,13 +445,13 @@ void TableImage::load()
         off += static_cast<size_t>(r);
     }
     bytes.resize(off);
-    parse(bytes);
+    parse(std::move(bytes));
     if (!encrypted_)
         validateRecords(1);
     buildTags();
 }
 
-void TableImage::parse(const std::string& bytes)
+void TableImage::parse(std::string&& bytes)
 {
     const std::string where = "Table " + path_ + ": ";
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -510,7 +543,10 @@ void TableImage::parse(const std::string& bytes)
     }
     header_.assign(bytes, 0, headerLength_);
     count_ = count;
-    records_.assign(bytes, headerLength_, static_cast<size_t>(count) * static_cast<size_t>(recordLength_));
+    // The records stay where the file image put them.
+    bytes.resize(headerLength_ + static_cast<size_t>(count) * static_cast<size_t>(recordLength_));
+    records_ = std::move(bytes);
+    base_ = headerLength_;
 }
 
 void TableImage::validateRecords(uint32_t from) const
@@ -560,12 +596,22 @@ void TableImage::buildTags()
                               (want == 'N' ? "numeric" : "text") + " key expression");
         if (want == 'C')
             tag->keyLength = std::clamp(tag->expression.Width(), 1, maxKeyLength);
-        // An encrypted table names its tags at once and fills them when its
-        // password is given.
-        if (readable())
-            fillTag(*tag);
         tags_.push_back(std::move(tag));
     }
+    // An encrypted table names its tags at once and fills them when its
+    // password is given.
+    if (readable())
+        fillTags();
+}
+
+void TableImage::fillTags()
+{
+    // Each tag has its own expression and key store, so they build side by side.
+    const uint32_t n = static_cast<uint32_t>(tags_.size());
+    parallelFor(n, [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i)
+            fillTag(*tags_[i]);
+    }, 1);
 }
 
 void TableImage::fillTag(Tag& tag)
@@ -575,9 +621,35 @@ void TableImage::fillTag(Tag& tag)
     for (uint32_t r = 1; r <= count_; ++r)
         tag.storeKey(r, record(r));
     std::vector<uint32_t> order(count_);
-    for (uint32_t r = 1; r <= count_; ++r)
-        order[r - 1] = r;
-    std::sort(order.begin(), order.end(), TagLess{&tag});
+    if (tag.keyType == 'C') {
+        // Sort on the first eight key bytes read big-endian, which orders
+        // like the bytes themselves; only ties compare whole keys.
+        struct Entry {
+            uint64_t prefix;
+            uint32_t recNo;
+        };
+        std::vector<Entry> entries(count_);
+        const size_t n = std::min<size_t>(8, static_cast<size_t>(tag.keyLength));
+        for (uint32_t r = 1; r <= count_; ++r) {
+            std::string_view k = tag.key(r);
+            uint64_t p = 0;
+            for (size_t i = 0; i < 8; ++i)
+                p = p << 8 | (i < n ? static_cast<unsigned char>(k[i]) : 0u);
+            entries[r - 1] = {p, r};
+        }
+        TagLess full{&tag};
+        std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix)
+                return a.prefix < b.prefix;
+            return full(a.recNo, b.recNo);
+        });
+        for (uint32_t i = 0; i < count_; ++i)
+            order[i] = entries[i].recNo;
+    } else {
+        for (uint32_t r = 1; r <= count_; ++r)
+            order[r - 1] = r;
+        std::sort(order.begin(), order.end(), TagLess{&tag});
+    }
     tag.order.insert(order.begin(), order.end());
 }
 
@@ -590,18 +662,22 @@ void TableImage::unlock(const std::string& password)
         throw EWrongPassword("Table " + path_ + ": the password does not open this encrypted table");
     if (key_)
         return;
-    std::string plain = records_;
-    for (uint32_t r = 1; r <= count_; ++r)
-        k.cryptRecord(plain.data() + static_cast<size_t>(r - 1) * static_cast<size_t>(recordLength_),
-                      static_cast<size_t>(recordLength_), block_.nonce, r);
+    const size_t length = static_cast<size_t>(recordLength_);
+    std::string plain(static_cast<size_t>(count_) * length, '\0');
+    parallelFor(count_, [&](uint32_t from, uint32_t to) {
+        for (uint32_t r = from; r < to; ++r)
+            k.cryptRecord(record(r + 1), plain.data() + static_cast<size_t>(r) * length, length, block_.nonce, r + 1);
+    });
     std::swap(records_, plain);
+    const size_t oldBase = base_;
+    base_ = 0;
     try {
         validateRecords(1);
         key_ = k;
-        for (auto& tag : tags_)
-            fillTag(*tag);
+        fillTags();
     } catch (...) {
         std::swap(records_, plain);
+        base_ = oldBase;
         key_.reset();
         for (auto& tag : tags_)
             tag->order.clear();
@@ -649,7 +725,7 @@ void TableImage::writeRecord(uint32_t recNo, std::string_view bytes)
         key_->cryptRecord(stored.data(), stored.size(), block_.nonce, recNo);
     writeAt(headerLength_ + static_cast<uint64_t>(recNo - 1) * static_cast<uint64_t>(recordLength_), stored.data(),
             stored.size());
-    char* mem = records_.data() + static_cast<size_t>(recNo - 1) * static_cast<size_t>(recordLength_);
+    char* mem = records_.data() + base_ + static_cast<size_t>(recNo - 1) * static_cast<size_t>(recordLength_);
     std::memcpy(mem, bytes.data(), bytes.size());
     for (auto& tag : tags_) {
         // The entry leaves the order under its old key and comes back under
@@ -679,7 +755,7 @@ void TableImage::writeDeleteFlag(uint32_t recNo, bool deleted)
         throw EXBaseError("Table " + path_ + ": record " + std::to_string(recNo) + " does not exist");
     const char flag = deleted ? '*' : ' ';
     writeAt(headerLength_ + static_cast<uint64_t>(recNo - 1) * static_cast<uint64_t>(recordLength_), &flag, 1);
-    records_[static_cast<size_t>(recNo - 1) * static_cast<size_t>(recordLength_)] = flag;
+    records_[base_ + static_cast<size_t>(recNo - 1) * static_cast<size_t>(recordLength_)] = flag;
     ++version_;
     touchHeader();
 }
@@ -776,6 +852,7 @@ void TableImage::rewrite(Rewrite kind, const std::string& password)
     versionByte_ = static_cast<unsigned char>(header_[0]);
     lastUpdate_ = headerDate(reinterpret_cast<const unsigned char*>(header_.data()) + 1);
     records_ = std::move(plain);
+    base_ = 0;
     count_ = n;
     encrypted_ = encrypted;
     block_ = block;

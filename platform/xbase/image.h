@@ -91,7 +91,7 @@ public:
 
     const char* record(uint32_t recNo) const
     {
-        return records_.data() + static_cast<size_t>(recNo - 1) * static_cast<size_t>(recordLength_);
+        return records_.data() + base_ + static_cast<size_t>(recNo - 1) * static_cast<size_t>(recordLength_);
     }
     int recordLength() const { return recordLength_; }
 
@@ -114,10 +114,11 @@ public:
 private:
     TableImage() = default;
     void load();
-    void parse(const std::string& bytes);
+    void parse(std::string&& bytes);
     void validateRecords(uint32_t from) const;
     void buildTags();
     void fillTag(Tag& tag);
+    void fillTags();
     void reopenFile();
     void writeAt(uint64_t offset, const void* data, size_t size);
     void touchHeader();
@@ -133,7 +134,8 @@ private:
     uint32_t count_ = 0;
     Date lastUpdate_;
     std::shared_ptr<const RecordLayout> layout_;
-    std::string records_;     // count_ records, in clear once readable
+    std::string records_;     // count_ records from base_ on, in clear once readable
+    size_t base_ = 0;
     bool encrypted_ = false;
     size_t blockOffset_ = 0;  // where the crypto block lies in the header
     CryptoBlock block_;

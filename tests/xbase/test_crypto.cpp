@@ -155,6 +155,30 @@ TEST_F(CryptoTest, PackAndZapReencryptUnderAFreshNonce)
     EXPECT_EQ(current(t), "ohms");
 }
 
+TEST_F(XBaseTest, ALargeTableDecryptsWholeAndBuildsItsTags)
+{
+    // Big enough that decryption and the tags are built in slices.
+    const long n = 20000;
+    TApollo::CreateTable(dir.path, "UNITS.DBF", findLayout("UNITS.DBF")->fields);
+    {
+        TApollo t;
+        t.Open(dir.path, "UNITS.DBF");
+        for (long i = 1; i <= n; ++i)
+            t.Append(unitRecord(t, {"T", i % 2 ? "odd" : "even", n + 1 - i, i % 3 == 0, 3}));
+    }
+    TApollo::EncryptTable(dir.path, "UNITS.DBF", password);
+    TApollo t;
+    t.Open(dir.path, "UNITS.DBF");
+    t.SetPassword(password);
+    t.SetOrder(t.TagArea("CODE"));
+    long expected = n, seen = 0;
+    for (t.GoTop(); !t.Eof(); t.Skip(), ++seen, --expected)
+        ASSERT_EQ(t.RecNo(), expected);
+    EXPECT_EQ(seen, n);
+    t.Query("SI");
+    EXPECT_EQ(t.KeyCount(), n / 3);
+}
+
 TEST_F(XBaseTest, PlainTableOpensInClearWhateverPasswordIsSet)
 {
     makeUnits();
