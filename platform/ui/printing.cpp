@@ -90,7 +90,9 @@ void printTextLines(const QStringList& lines, const QFont& font, const QString& 
     painter.setFont(f);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(QFontMetricsF(f, &printer).averageCharWidth() * 8);
+    // QTextLayout scales a tab distance by the font's dpi over 96, but the
+    // metrics are already in printer pixels: undo that scaling.
+    option.setTabStopDistance(QFontMetricsF(f, &printer).averageCharWidth() * 8 * 96.0 / printer.logicalDpiY());
 
     double y = top;
     for (const QString& text : lines) {
