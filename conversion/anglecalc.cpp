@@ -1,5 +1,6 @@
 #include "conversion/anglecalc.h"
 
+#include "conversion/engine/numtext.h"
 #include "platform/core/exceptions.h"
 
 #include <algorithm>
@@ -10,17 +11,6 @@
 namespace kemto::conversion {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 // Round to the nearest integer, ties to even (the run-time library's Round).
 long double roundEven(long double x) { return std::nearbyintl(x); }
@@ -37,66 +27,19 @@ int toInt(long double x)
 
 std::optional<long double> readReal(std::string_view text, char decimal)
 {
-    const std::string_view s = trimBlanks(text);
-    // Check the shape first: from_chars alone would also take "inf", "nan"
-    // and hexadecimal forms, which the program never reads as amounts.
-    std::string plain;
-    plain.reserve(s.size());
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-')
-            plain += '-';
-        ++i;
-    }
-    int mantissaDigits = 0;
-    bool seenDecimal = false;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (isDigit(c)) {
-            ++mantissaDigits;
-            plain += c;
-        } else if (c == decimal && !seenDecimal) {
-            seenDecimal = true;
-            plain += '.';
-        } else {
-            break;
-        }
-    }
-    if (mantissaDigits == 0)
-        return std::nullopt;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-        plain += 'e';
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            plain += s[i++];
-        int expDigits = 0;
-        for (; i < s.size() && isDigit(s[i]); ++i, ++expDigits)
-            plain += s[i];
-        if (expDigits == 0)
-            return std::nullopt;
-    }
-    if (i != s.size())
-        return std::nullopt;
     long double value = 0;
-    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (ec != std::errc() || end != plain.data() + plain.size())
+    if (numtext::readReal(text, decimal, value) != numtext::ReadStatus::ok)
         return std::nullopt;
     return value;
 }
 
 std::optional<int> readInteger(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
+    try {
+        return numtext::toInt(text);
+    } catch (const EConvertError&) {
         return std::nullopt;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    }
 }
 
 std::string fixedText(long double x, int decimals, char decimal)

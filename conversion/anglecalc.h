@@ -11,15 +11,12 @@
 
 namespace kemto::conversion {
 
-// A real number as the run-time library reads it: blanks around it, an
-// optional sign, digits with at most one decimal character, an optional
-// exponent ("E" or "e", optional sign, digits). Empty when the text is no
-// such number or lies outside the range of long double.
+// A real number as the run-time library reads it (numtext::readReal);
+// empty when the text is none or lies outside the range of long double.
 std::optional<long double> readReal(std::string_view text, char decimal);
 
-// A whole number as the run-time library reads it: leading blanks, an
-// optional sign, decimal digits; empty when the text is none or does not fit
-// a 32-bit integer.
+// A whole number as the run-time library reads it (numtext::toInt); empty
+// when the text is none or does not fit a 32-bit integer.
 std::optional<int> readInteger(std::string_view text);
 
 // x in fixed notation with `decimals` digits after the decimal character,

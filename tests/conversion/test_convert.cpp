@@ -1,0 +1,546 @@
+// The conversion dialog driven as a user drives it: the hand-over from the
+// main window through receiveData, typing, OK, E&XACT, the settings page,
+// Copy, Print into a PDF file, help and the message boxes. The chain through
+// the real main window is in test_convert_chain.cpp.
+
+#include "conversion/convert.h"
+
+#include "conversion/szctrls.h"
+#include "platform/core/regional.h"
+#include "platform/settings/reginifile.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/checkbox.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/help.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/panels.h"
+#include "platform/ui/radiogroup.h"
+#include "tests/support/window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextCursor>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Readable failure messages for Qt's strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << "{";
+    for (const QString& s : l)
+        *os << "\n  \"" << s.toStdString() << '"';
+    *os << " }";
+}
+
+using namespace kemto::conversion;
+using kemto::ui::MessageRecorder;
+using kemto::ui::TMsgDlgType;
+using ::testing::ContainsRegex;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+// One factor row as the main window hands it over.
+struct Hand {
+    QString from, to, kind, singular, signif, factor;
+    int power;
+    bool found;
+};
+
+const Hand milesToKm{"miles", "kilometers", "rg", "mile", "E", "1.609344", 0, false};
+
+class ConvertDialog : public kemto::test::ProgramDirFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramDirFixture::SetUp();
+        kemto::DecimalSymbol = '.';
+        kemto::ThousandsSeparator = ',';
+        kemto::DecimalSeparator = '.';
+        kemto::ui::resetLastHelpTopic();
+        kemto::ui::setHelpViewer([](const QString&) { return true; });
+        boxes = std::make_unique<MessageRecorder>();
+        dlg = std::make_unique<TfrmConvert>();
+    }
+    void TearDown() override
+    {
+        dlg.reset();
+        boxes.reset();
+        kemto::ui::setHelpViewer({});
+        ProgramDirFixture::TearDown();
+    }
+
+    void open(const Hand& h, const QString& lastAnswer = QString())
+    {
+        dlg->receiveData(h.from, h.to, h.kind, h.singular, lastAnswer, h.signif, h.factor, QString(), h.power,
+                         h.found);
+        dlg->show();
+        QApplication::processEvents();
+    }
+
+    void type(const QString& amount)
+    {
+        dlg->Edit1->setFocus();
+        dlg->Edit1->selectAll();
+        QTest::keyClick(dlg->Edit1, Qt::Key_Backspace);
+        QTest::keyClicks(dlg->Edit1, amount);
+    }
+
+    // Check boxes and radio buttons take a click on their box or caption
+    // only, so they are clicked near their left end.
+    void click(QWidget* w)
+    {
+        const bool boxed = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, boxed ? QPoint(8, w->height() / 2) : QPoint());
+    }
+
+    // Sets the settings page as the user does: Config, the choices, OK.
+    void configure(int rounding, int format, bool analysis = false, bool spelled = false)
+    {
+        click(dlg->SpeedButton3);
+        EXPECT_EQ(dlg->SizingNotebook1->PageIndex(), 1);
+        click(dlg->RadioGroup1->button(rounding));
+        click(dlg->ansFormatRadioGroup->button(format));
+        if (dlg->AnalysisBox->Checked() != analysis)
+            click(dlg->AnalysisBox);
+        if (dlg->cbSpelled->Checked() != spelled)
+            click(dlg->cbSpelled);
+        click(dlg->BitBtn5);
+        EXPECT_EQ(dlg->SizingNotebook1->PageIndex(), 0);
+    }
+
+    QString convert(const QString& amount)
+    {
+        type(amount);
+        click(dlg->BitBtn2);
+        return dlg->AnswerEdit->text();
+    }
+
+    QStringList memo() const { return dlg->Note2->toPlainText().split(QLatin1Char('\n')); }
+
+    std::unique_ptr<MessageRecorder> boxes;
+    std::unique_ptr<TfrmConvert> dlg;
+};
+
+// --- Rounding modes and answer formats --------------------------------------
+
+struct RoundingRow {
+    const char* name;
+    const char* amount;
+    int rounding;
+    const char* thousands;
+    const char* noThousands;
+    const char* scientific;
+    const char* blanks;
+};
+
+class ConvertRounding : public ConvertDialog, public ::testing::WithParamInterface<RoundingRow> {};
+
+TEST_P(ConvertRounding, AnswerInEachFormat)
+{
+    const RoundingRow& row = GetParam();
+    open(milesToKm);
+    const char* expected[] = {row.thousands, row.noThousands, row.scientific, row.blanks};
+    for (int format = 0; format < 4; ++format) {
+        configure(row.rounding, format);
+        EXPECT_EQ(convert(QString::fromUtf8(row.amount)), QString::fromUtf8(expected[format])) << "format " << format;
+        EXPECT_EQ(memo().first(), QStringLiteral("%1 miles is equivalent to: %2 kilometers")
+                                      .arg(QString::fromUtf8(row.amount), QString::fromUtf8(expected[format])));
+        EXPECT_FALSE(dlg->exactAnswerButton->isChecked());
+        EXPECT_EQ(dlg->roundedAnswerButton->isChecked(), row.rounding != 3);
+    }
+    EXPECT_TRUE(boxes->empty());
+}
+
+// 12.3 miles is 19.7949312 kilometers; its three digits allow an error of
+// 0.5/123, which the candidate 198 meets first.
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, ConvertRounding,
+    ::testing::Values(RoundingRow{"Standard", "12.3", 0, "20.", "20.", "2.0 E1", "20."},
+                      RoundingRow{"Liberal", "12.3", 1, "19.8", "19.8", "1.98 E1", "19.8"},
+                      RoundingRow{"BestFit", "12.3", 2, "19.8", "19.8", "1.98 E1", "19.8"},
+                      RoundingRow{"None", "12.3", 3, "19.7949312000", "19.7949312000", "1.97949312000 E1",
+                                  "19.794 931 200 0"},
+                      RoundingRow{"ThousandsLiberal", "1,234.5", 1, "1,986.7", "1986.7", "1.9867 E3", "1 986.7"},
+                      RoundingRow{"ThousandsStandard", "1,234.5", 0, "1,987.", "1987.", "1.987 E3", "1 987."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The report ---------------------------------------------------------------
+
+TEST_F(ConvertDialog, ReportOfAnOrdinaryConversionWithAnalysis)
+{
+    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false});
+    configure(0, 0, /*analysis=*/true);
+    EXPECT_EQ(convert("12.3"), "20.");
+    const QString answer = "12.3 miles is equivalent to: 20. kilometers";
+    const QString factor = "Each mile =  (1.609 E0) kilometers.";
+    EXPECT_EQ(memo(), QStringList({"Description\t\tRounding Error\t\tDerivation",
+                                   "Entered Digits\t\t4.0650E-03\t\t\t(.5/123).",
+                                   "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).",
+                                   "Reported Digits\t\t2.5000E-02\t\t\t(.5/20).", "", answer, "", factor, "",
+                                   "4.1.2"}));
+    EXPECT_EQ(dlg->printBuffer, QStringList({"Description\t\t\tRounding Error\t\t\tDerivation",
+                                             "Entered Digits\t\t\t4.0650E-03\t\t\t(.5/123).",
+                                             "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).",
+                                             "Reported Digits\t\t\t2.5000E-02\t\t\t(.5/20).", "", answer, "",
+                                             factor, "", "Conversion Kemto Freeware Version 4.1.2"}));
+}
+
+TEST_F(ConvertDialog, ExactConvertsWithTheAmountExactOnce)
+{
+    open(milesToKm);
+    configure(0, 1, /*analysis=*/true);
+    type("12.3");
+    click(dlg->BitBtn4);
+    EXPECT_EQ(dlg->AnswerEdit->text(), "19.7949312000");
+    EXPECT_TRUE(dlg->exactAnswerButton->isChecked());
+    EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
+    EXPECT_THAT(memo().mid(1, 3), ElementsAre("Entered Value\t\tExact\t\t\tExact",
+                                              "Conversion Factor\t\tExact\t\t\tExact",
+                                              "Reported Value\t\tExact\t\t\tExact"));
+    EXPECT_THAT(dlg->printBuffer.mid(1, 3), ElementsAre("Entered Value\t\t\tExact\t\t\t\tExact",
+                                                        "Conversion Factor\t\tExact\t\t\t\tExact",
+                                                        "Reported Value\t\t\tExact\t\t\t\tExact"));
+    EXPECT_FALSE(dlg->inputExact);
+
+    // The next OK takes the amount as typed again.
+    click(dlg->BitBtn2);
+    EXPECT_EQ(dlg->AnswerEdit->text(), "20.");
+    EXPECT_FALSE(dlg->exactAnswerButton->isChecked());
+    EXPECT_TRUE(dlg->roundedAnswerButton->isChecked());
+}
+
+TEST_F(ConvertDialog, EnterConvertsThroughTheHiddenDefaultButton)
+{
+    open(milesToKm);
+    type("12.3");
+    QTest::keyClick(dlg->Edit1, Qt::Key_Return);
+    EXPECT_EQ(dlg->AnswerEdit->text(), "20.");
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(ConvertDialog, RoundingNoneUnticksTheAnalysisAndBothIndicators)
+{
+    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false});
+    configure(3, 1);
+    click(dlg->SpeedButton3);
+    click(dlg->AnalysisBox);
+    click(dlg->BitBtn5);
+    ASSERT_TRUE(dlg->AnalysisBox->Checked());
+    EXPECT_EQ(convert("12.3"), "19.7907000000");
+    EXPECT_FALSE(dlg->AnalysisBox->Checked());
+    EXPECT_FALSE(dlg->exactAnswerButton->isChecked());
+    EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
+    EXPECT_EQ(memo().first(), "12.3 miles is equivalent to: 19.7907000000 kilometers");
+}
+
+TEST_F(ConvertDialog, TemperatureReportsItsFormula)
+{
+    open({"fahrenheit degrees (temperature)", "celsius degrees (temperature)", "fc",
+          "fahrenheit degree (temperature)", "3", "1.0000", 0, false});
+    configure(0, 1, /*analysis=*/true, /*spelled=*/true);
+    EXPECT_EQ(convert("212"), "100.");
+    EXPECT_EQ(dlg->convSignif, "E");
+    // No spelled line for a temperature; the factor counts as exact.
+    EXPECT_EQ(memo(), QStringList({"Description\t\tRounding Error\t\tDerivation",
+                                   "Entered Digits\t\t2.3585E-03\t\t\t(.5/212).",
+                                   "Conversion Factor\t\tExact\t\t\tExact",
+                                   "Reported Digits\t\t5.0000E-03\t\t\t(.5/100).", "",
+                                   "212 fahrenheit degrees (temperature) is equivalent to: 100. celsius degrees "
+                                   "(temperature)",
+                                   "", "celsius degrees (temperature) = (fahrenheit temperature-32)*5/9.", "",
+                                   "4.1.2"}));
+}
+
+// --- Spelled-out numbers ------------------------------------------------------
+
+TEST_F(ConvertDialog, SpelledLineForPositiveAndNegativeAmounts)
+{
+    open(milesToKm);
+    configure(1, 0, false, /*spelled=*/true);
+    convert("12.3");
+    EXPECT_EQ(memo().first(),
+              "twelve point three  miles is equivalent to nineteen point eight  kilometers");
+    EXPECT_EQ(memo().at(1), "");
+    convert("-12.3");
+    EXPECT_EQ(dlg->AnswerEdit->text(), "-19.8");
+    EXPECT_EQ(memo().first(),
+              "minus twelve point three  miles is equivalent to minus nineteen point eight  kilometers");
+    EXPECT_EQ(dlg->printBuffer.first(), memo().first());
+}
+
+TEST_F(ConvertDialog, SpelledLineOfBlanksFormatAndZeroAmount)
+{
+    open(milesToKm);
+    configure(1, 3, false, /*spelled=*/true);
+    convert("1,234.5");
+    EXPECT_EQ(dlg->AnswerEdit->text(), "1 986.7");
+    EXPECT_EQ(memo().first(), "one thousand two hundred thirty four point five  miles is equivalent to one "
+                              "thousand nine hundred eighty six point seven  kilometers");
+    type("0");
+    click(dlg->BitBtn4);
+    EXPECT_THAT(memo().first().toStdString(), ::testing::StartsWith("zero miles is equivalent to "));
+}
+
+TEST_F(ConvertDialog, ScientificFormatUnticksSpelling)
+{
+    open(milesToKm);
+    configure(1, 0, false, /*spelled=*/true);
+    click(dlg->SpeedButton3);
+    click(dlg->ansFormatRadioGroup->button(2));
+    EXPECT_FALSE(dlg->cbSpelled->Checked());
+    click(dlg->cbSpelled);
+    EXPECT_FALSE(dlg->cbSpelled->Checked());
+    click(dlg->BitBtn5);
+    EXPECT_EQ(convert("12.3"), "1.98 E1");
+    EXPECT_EQ(memo().first(), "12.3 miles is equivalent to: 1.98 E1 kilometers");
+}
+
+// --- Failures -----------------------------------------------------------------
+
+TEST_F(ConvertDialog, TooFewDigitsShowsTheEngineBox)
+{
+    Hand chainable = milesToKm;
+    chainable.found = true;
+    open(chainable);
+    configure(0, 0);
+    EXPECT_EQ(convert("1"), "R.E. too high");
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->last().type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(boxes->last().text, "Input amount has too few digits to accurately round.\n"
+                                  "Please click \"Exact\" button or add significant digits.");
+    EXPECT_EQ(memo().first(), "1 miles is equivalent to: R.E. too high kilometers");
+    // Nothing a next step could read: Chain has nothing to hand on.
+    EXPECT_FALSE(dlg->calcDone);
+    boxes->clear();
+    click(dlg->smartButton);
+    EXPECT_EQ(boxes->last().text, "You did not calculate anything yet");
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+struct FailureRow {
+    const char* name;
+    Hand hand;
+    const char* amount;
+    const char* message;
+};
+
+class ConvertFailure : public ConvertDialog, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(ConvertFailure, BoxAndNothingChanged)
+{
+    const FailureRow& row = GetParam();
+    open(milesToKm);
+    EXPECT_EQ(convert("12.3"), "20.");
+    const QString reportBefore = dlg->Note2->toPlainText();
+    const QStringList printBefore = dlg->printBuffer;
+    ASSERT_TRUE(dlg->calcDone);
+    open(row.hand);
+    boxes->clear();
+
+    convert(QString::fromUtf8(row.amount));
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->last().type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(boxes->last().text, QString::fromUtf8(row.message));
+    EXPECT_EQ(dlg->Note2->toPlainText(), reportBefore);
+    EXPECT_EQ(dlg->printBuffer, printBefore);
+    EXPECT_FALSE(dlg->calcDone);
+    EXPECT_FALSE(dlg->inputExact);
+    EXPECT_TRUE(dlg->Edit1->hasFocus());
+    EXPECT_EQ(dlg->Edit1->selectedText(), dlg->Edit1->text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, ConvertFailure,
+    ::testing::Values(
+        FailureRow{"Letters", milesToKm, "abc", "Cannot convert what you entered number to a number."},
+        FailureRow{"TwoDecimals", milesToKm, "1.2.3", "Cannot convert what you entered number to a number."},
+        FailureRow{"Blanks", milesToKm, "  ", "Cannot convert what you entered number to a number."},
+        // The amount reads as a number, but its significance cannot be read.
+        FailureRow{"BadSignificance", {"miles", "kilometers", "rg", "mile", "x", "1.609344", 0, false}, "12.3",
+                   "Rounder had problem with string to float."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Angles -------------------------------------------------------------------
+
+struct AngleRow {
+    const char* name;
+    const char* kind;
+    const char* amount;
+    const char* answer;
+};
+
+class ConvertAngle : public ConvertDialog, public ::testing::WithParamInterface<AngleRow> {};
+
+TEST_P(ConvertAngle, AnswerWithoutReport)
+{
+    const AngleRow& row = GetParam();
+    open({"degrees", "degrees minutes seconds", row.kind, "degree", "E", "1.0", 0, true});
+    dlg->Note2->setPlainText("Converting from degrees to degrees minutes seconds");
+    EXPECT_EQ(convert(QString::fromUtf8(row.amount)), QString::fromUtf8(row.answer));
+    EXPECT_TRUE(boxes->empty());
+    EXPECT_EQ(dlg->Note2->toPlainText(), "Converting from degrees to degrees minutes seconds");
+    EXPECT_TRUE(dlg->printBuffer.isEmpty());
+    EXPECT_FALSE(dlg->calcDone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, ConvertAngle,
+    ::testing::Values(AngleRow{"DecimalToDms", "D", "231.2343", "231 degrees, 14 minutes, 3.48 seconds"},
+                      AngleRow{"NegativeDecimalToDms", "D", "-76.3421", "-76 degrees, -20 minutes, -31.56 seconds"},
+                      AngleRow{"HalfDegreeNegative", "D", "-12.5", "-12 degrees, -30 minutes, 0.00 seconds"},
+                      AngleRow{"WholeDegrees", "D", "13", "13 degrees, 0 minutes, 0.00 seconds"},
+                      AngleRow{"DmsToDecimal", "G", "47,23,19.5", "47.388750 degrees"},
+                      AngleRow{"NegativeDmsToDecimal", "G", "-123,17,19", "-123.288611 degrees"},
+                      AngleRow{"NegativeUnderOneDegree", "G", "-0,30,0", "-0.500000 degrees"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConvertDialog, AngleTextThatDoesNotReadKeepsTheAnswer)
+{
+    for (const auto& [kind, amount] : {std::pair{"G", "47,23"}, {"G", "47,x,3"}, {"D", "12,5"}}) {
+        open({"degrees", "degrees minutes seconds", kind, "degree", "E", "1.0", 0, false});
+        dlg->AnswerEdit->setText("previous");
+        boxes->clear();
+        convert(QString::fromUtf8(amount));
+        ASSERT_EQ(boxes->boxes().size(), 1u) << amount;
+        EXPECT_EQ(boxes->last().type, TMsgDlgType::mtError);
+        EXPECT_EQ(boxes->last().text, "The input value did not convert");
+        EXPECT_EQ(dlg->AnswerEdit->text(), "previous");
+    }
+}
+
+TEST_F(ConvertDialog, AngleWithCommaAsDecimal)
+{
+    kemto::DecimalSymbol = ',';
+    kemto::ThousandsSeparator = '.';
+    kemto::DecimalSeparator = ',';
+    open({"degrees", "degrees minutes seconds", "G", "degree", "E", "1,0", 0, false});
+    EXPECT_EQ(convert("47.23.19,5"), "47,388750 degrees");
+    open({"degrees", "degrees minutes seconds", "D", "degree", "E", "1,0", 0, false});
+    EXPECT_EQ(convert("231,2343"), "231 degrees, 14 minutes, 3,48 seconds");
+}
+
+// --- Showing, buttons, Copy, Print, help ---------------------------------------
+
+TEST_F(ConvertDialog, ShowingPreparesButtonsAndPanels)
+{
+    kemto::DecimalSymbol = ',';
+    kemto::ThousandsSeparator = '.';
+    open({"miles", "kilometers", "rg", "mile", "E", "1,609344", 0, true}, "19,8");
+    EXPECT_EQ(dlg->Edit1->text(), "19,8");
+    EXPECT_EQ(dlg->pnlBoxDec->Caption(), ",");
+    EXPECT_EQ(dlg->pnlBoxThou->Caption(), ".");
+    EXPECT_TRUE(dlg->smartButton->isEnabled());
+    EXPECT_FALSE(dlg->BitBtn2->isEnabled());
+    EXPECT_FALSE(dlg->BitBtn4->isEnabled());
+    EXPECT_TRUE(dlg->Edit1->hasFocus());
+    EXPECT_EQ(dlg->Edit1->selectedText(), "19,8");
+    QTest::keyClicks(dlg->Edit1, "5");
+    EXPECT_TRUE(dlg->BitBtn2->isEnabled());
+    EXPECT_TRUE(dlg->BitBtn4->isEnabled());
+
+    kemto::ui::Application().setHint("Amount to be converted");
+    EXPECT_EQ(dlg->pnlBoxHint->Caption(), "Amount to be converted");
+
+    dlg->hide();
+    open(milesToKm);
+    EXPECT_FALSE(dlg->smartButton->isEnabled());
+    EXPECT_TRUE(dlg->AnswerEdit->text().isEmpty());
+}
+
+TEST_F(ConvertDialog, ReceiveDataCutsNamesAndKind)
+{
+    const QString longName(50, QLatin1Char('m'));
+    dlg->receiveData(longName, longName, "rgxyz", longName, QString(), "4", "1.609", "note", -3, false);
+    EXPECT_EQ(dlg->convFromName.size(), 40);
+    EXPECT_EQ(dlg->convToName.size(), 40);
+    EXPECT_EQ(dlg->convSingular.size(), 40);
+    EXPECT_EQ(dlg->convKind, "rgxy");
+    EXPECT_EQ(dlg->convSignif, "E"); // only "rg" keeps its significance
+    EXPECT_EQ(dlg->convPower, -3);
+    EXPECT_EQ(dlg->convFactorNote, "note");
+}
+
+TEST_F(ConvertDialog, CopyTakesTheSelectionOrTheWholeReport)
+{
+    open(milesToKm);
+    convert("12.3");
+    click(dlg->SpeedButton2);
+    EXPECT_EQ(QApplication::clipboard()->text(), dlg->Note2->toPlainText());
+
+    QTextCursor c = dlg->Note2->textCursor();
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    dlg->Note2->setTextCursor(c);
+    click(dlg->SpeedButton2);
+    EXPECT_EQ(QApplication::clipboard()->text(), "12.3");
+}
+
+TEST_F(ConvertDialog, PrintWritesThePrintBufferIntoThePdf)
+{
+    const QString pdf = QDir(configDir()).filePath("report.pdf");
+    {
+        kemto::settings::TRegIniFile ini;
+        ini.WriteString("Printer", "PDFFile", pdf);
+    }
+    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false});
+    configure(0, 0, /*analysis=*/true);
+    convert("12.3");
+    click(dlg->sbPrint);
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_THAT(text.toStdString(), HasSubstr("12.3 miles is equivalent to: 20. kilometers"));
+    EXPECT_THAT(text.toStdString(), ContainsRegex("Each mile = +\\(1\\.609 E0\\) kilometers\\."));
+    EXPECT_THAT(text.toStdString(), HasSubstr("Conversion Kemto Freeware Version 4.1.2"));
+    EXPECT_THAT(text.toStdString(), ContainsRegex("Entered Digits +4\\.0650E-03 +\\(\\.5/123\\)\\."));
+    // The memo's short version line is not printed.
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        EXPECT_NE(line.trimmed(), "4.1.2");
+    EXPECT_TRUE(boxes->empty());
+}
+
+TEST_F(ConvertDialog, HelpTopics)
+{
+    open(milesToKm);
+    click(dlg->SpeedButton4);
+    EXPECT_EQ(kemto::ui::lastHelpTopic(), 1007);
+    click(dlg->SpeedButton3);
+    click(dlg->SpeedButton1);
+    EXPECT_EQ(kemto::ui::lastHelpTopic(), 1005);
+    EXPECT_EQ(kemto::ui::effectiveHelpContext(dlg->RadioGroup1), 1002);
+    click(dlg->BitBtn5);
+    EXPECT_EQ(kemto::ui::effectiveHelpContext(dlg->Edit1), 1009);
+    EXPECT_EQ(kemto::ui::effectiveHelpContext(dlg->Note2), 1002);
+    EXPECT_EQ(kemto::ui::effectiveHelpContext(dlg->BitBtn4), 1004);
+    EXPECT_EQ(kemto::ui::effectiveHelpContext(dlg->pnlBoxDec), 1004);
+    dlg->Edit1->setFocus();
+    QTest::keyClick(dlg->Edit1, Qt::Key_F1);
+    EXPECT_EQ(kemto::ui::lastHelpTopic(), 1009);
+}
+
+TEST_F(ConvertDialog, EscapeDoesNotCloseTheDialog)
+{
+    open(milesToKm);
+    QTest::keyClick(dlg->Edit1, Qt::Key_Escape);
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+} // namespace
