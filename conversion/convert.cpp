@@ -74,7 +74,9 @@ TfrmConvert::TfrmConvert(TfrmMain* main, QWidget* parent) : ui::TForm(parent), m
     setBorderStyle(ui::TBorderStyle::bsDialog);
     setBorderIcons(0);
     setScreenCenter(true);
+    // The dialog's controls lie at fixed places sized for an 8 point font.
     QFont bold = font();
+    bold.setPointSize(8);
     bold.setBold(true);
     setFont(bold);
     setClientSize(clientWidth, clientHeight);
@@ -167,7 +169,10 @@ void TfrmConvert::buildConversionPage(QWidget* page)
     Note2 = named(new QPlainTextEdit(page), "Note2");
     Note2->setReadOnly(true);
     Note2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Note2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Lines are not broken, so the analysis rows keep their columns; a
+    // long line scrolls.
+    Note2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Note2->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Note2->setGeometry(16, 108, 440, 206);
     // Tab stops every eight average characters, as on paper.
     Note2->setTabStopDistance(8 * QFontMetricsF(Note2->font()).averageCharWidth());
