@@ -17,9 +17,6 @@ constexpr int kFailureFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 bool isDigitOrMark(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; }
 
-// Reads the flags the last operation left. The result passes through a
-// volatile store first: GCC would otherwise be free to move the arithmetic
-// past fetestexcept.
 [[noreturn]] void raiseFlags(int flags)
 {
     if (flags & FE_INVALID)
@@ -29,6 +26,9 @@ bool isDigitOrMark(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '
     throw EOverflow();
 }
 
+// Reads the flags the arithmetic left. The result passes through a volatile
+// store first: GCC would otherwise be free to move the arithmetic past
+// fetestexcept.
 inline long double checked(long double result)
 {
     volatile long double settled = result;
