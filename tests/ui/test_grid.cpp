@@ -179,6 +179,7 @@ TEST_F(UiGrid, InPlaceEditPostsThroughTheTable)
     editor->selectAll();
     QTest::keyClicks(editor, "metre");
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();   // the view commits an editor once Return is through
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(storedAbbr()["meter"], "metre");
     EXPECT_EQ(cell(2, 1), "metre");
