@@ -616,6 +616,8 @@ void TApollo::SetScope(const std::string& low, const std::string& high)
     s.low = l->substr(0, static_cast<size_t>(t->keyLength));
     s.high = h->substr(0, static_cast<size_t>(t->keyLength));
     s.scoped = true;
+    // New bounds (or another tag since the last scope): the kept positions no longer hold.
+    s.scopeVersion = 0;
 }
 
 void TApollo::ClearScope()
