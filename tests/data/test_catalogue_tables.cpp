@@ -1,0 +1,279 @@
+// The catalogue as the builder writes it from the shipped source, read back
+// through the xBase engine: names, flags and fields the windows rely on, and
+// factors known by heart.
+
+#include "catalogue_fixture.h"
+
+#include "data/catalogue/source.h"
+#include "data/catalogue/tables.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace kemto::data::catalogue;
+using kemto::test::Row;
+
+namespace {
+
+class BuiltCatalogue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::make_unique<kemto::test::TempDir>();
+        ASSERT_EQ(buildCatalogue(KEMTO_CATALOGUE_SOURCE_DIR, dir_->path(), kemto::data::defaultTablePassword()),
+                  WriteOutcome::Written);
+        units_ = kemto::test::readTable(dir_->path(), "UNITS.DBF");
+        factors_ = kemto::test::readTable(dir_->path(), "FACTORS.DBF");
+        areas_ = kemto::test::readTable(dir_->path(), "SCIGENID.DBF");
+        last_ = kemto::test::readTable(dir_->path(), "LASTCOUN.DBF");
+        for (const Row& u : units_)
+            byName_[u.at("LONG")] = u;
+        for (const Row& f : factors_)
+            factor_[{f.at("SOURCEUNIT"), f.at("TARGETUNIT")}] = f;
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static const Row& unit(const std::string& name)
+    {
+        auto it = byName_.find(name);
+        if (it == byName_.end())
+            throw std::runtime_error("no unit " + name);
+        return it->second;
+    }
+
+    static std::unique_ptr<kemto::test::TempDir> dir_;
+    static std::vector<Row> units_, factors_, areas_, last_;
+    static std::map<std::string, Row> byName_;
+    static std::map<std::pair<std::string, std::string>, Row> factor_;
+};
+
+std::unique_ptr<kemto::test::TempDir> BuiltCatalogue::dir_;
+std::vector<Row> BuiltCatalogue::units_, BuiltCatalogue::factors_, BuiltCatalogue::areas_, BuiltCatalogue::last_;
+std::map<std::string, Row> BuiltCatalogue::byName_;
+std::map<std::pair<std::string, std::string>, Row> BuiltCatalogue::factor_;
+
+TEST_F(BuiltCatalogue, LongNamesAreUniqueLowerCaseAsciiWithinTheirWidth)
+{
+    ASSERT_GT(units_.size(), 400u);
+    EXPECT_EQ(byName_.size(), units_.size());
+    for (const Row& u : units_) {
+        const std::string& name = u.at("LONG");
+        EXPECT_FALSE(name.empty());
+        EXPECT_LE(name.size(), 37u) << name;
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::string_view(" (),.'-/&+").find(c) != std::string_view::npos;
+        })) << name;
+        EXPECT_FALSE(u.at("SINGULAR").empty()) << name;
+        EXPECT_LE(characterCount(u.at("SINGULAR")), 40) << name;
+        EXPECT_LE(characterCount(u.at("ABBR")), 24) << name;
+    }
+}
+
+TEST_F(BuiltCatalogue, TemperatureScalesCarryTheNamesTheFormulasKnow)
+{
+    const std::vector<std::string> scales = {"fahrenheit degrees (temperature)", "celsius degrees (temperature)",
+                                             "centigrade degrees (temperature)", "kelvin", "rankine degrees"};
+    for (const std::string& s : scales) {
+        EXPECT_EQ(unit(s).at("TARGET"), "T") << s;
+        for (const std::string& t : scales) {
+            if (s == t)
+                continue;
+            const Row& f = factor_.at({s, t});
+            EXPECT_EQ(f.at("FACTOR"), "1") << s << " -> " << t;
+            EXPECT_EQ(f.at("POWER"), "0");
+            EXPECT_EQ(f.at("SIGNIFICAN"), "E");
+        }
+    }
+    // Intervals are ordinary units under other names.
+    EXPECT_EQ(factor_.at({"fahrenheit degrees (interval)", "kelvins (interval)"}).at("FACTOR"), "5.555556");
+}
+
+TEST_F(BuiltCatalogue, EveryUnitIsListedWithItsAreaGroupAndCode)
+{
+    std::map<std::string, std::string> groupOfArea;
+    for (const Row& a : areas_) {
+        EXPECT_EQ(a.at("SCIAREACOD").size(), 3u);
+        EXPECT_FALSE(a.at("GENAREA").empty());
+        groupOfArea[a.at("SCIAREACOD")] = a.at("GENAREACOD");
+    }
+    EXPECT_EQ(groupOfArea.size(), areas_.size());
+    std::set<long> codes;
+    long highest = 0;
+    for (const Row& u : units_) {
+        const long code = std::stol(u.at("UCODE"));
+        EXPECT_TRUE(codes.insert(code).second) << code;
+        highest = std::max(highest, code);
+        EXPECT_EQ(u.at("TARGET"), "T") << u.at("LONG");
+        ASSERT_TRUE(groupOfArea.count(u.at("SAC"))) << u.at("LONG");
+        EXPECT_EQ(u.at("GC"), groupOfArea[u.at("SAC")]) << u.at("LONG");
+    }
+    ASSERT_EQ(last_.size(), 1u);
+    EXPECT_EQ(std::stol(last_[0].at("UCODE")), highest);
+    std::set<std::string> groups;
+    for (const Row& a : areas_)
+        groups.insert(a.at("GENAREACOD"));
+    EXPECT_EQ(groups, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
+}
+
+struct BaseCase {
+    const char* unit;
+    const char* si;
+    const char* baseNum;
+    const char* baseName;
+    const char* baseChar;
+};
+
+TEST_F(BuiltCatalogue, BaseFieldsLetTheMultipleChooserBuildNames)
+{
+    const std::set<int> prefixPowers = {-24, -21, -18, -15, -12, -9, -6, -3, -2, -1, 0,
+                                        1,   2,   3,   6,   9,   12,  15,  18,  21,  24};
+    for (const Row& u : units_) {
+        const int n = std::stoi(u.at("BASENUM"));
+        if (n >= 100)
+            continue;
+        EXPECT_TRUE(prefixPowers.count(n)) << u.at("LONG");
+        EXPECT_EQ(u.at("SI"), "T") << u.at("LONG");
+        EXPECT_FALSE(u.at("BASENAME").empty()) << u.at("LONG");
+        EXPECT_FALSE(u.at("BASECHAR").empty()) << u.at("LONG");
+    }
+    for (const BaseCase& c : {
+             BaseCase{"meters", "T", "0", "meter", "m"},
+             BaseCase{"kilometers", "T", "3", "meter", "m"},
+             BaseCase{"micrometers", "T", "-6", "meter", "m"},
+             BaseCase{"kilograms", "T", "3", "gram", "g"},
+             BaseCase{"kilopascals", "T", "3", "pascal", "Pa"},
+             BaseCase{"kelvins (interval)", "T", "0", "kelvin", "K"},
+             BaseCase{"square meters", "T", "100", "", ""},   // a prefix would not give its power
+             BaseCase{"ohms", "T", "100", "", ""},            // no symbol in the tables' code page
+             BaseCase{"kelvin", "T", "100", "", ""},          // a scale: converted by formula
+             BaseCase{"feet", "F", "100", "", ""},
+             BaseCase{"liters", "F", "100", "", ""},
+             BaseCase{"hectares", "F", "100", "", ""},
+         }) {
+        const Row& u = unit(c.unit);
+        EXPECT_EQ(u.at("SI"), c.si) << c.unit;
+        EXPECT_EQ(u.at("BASENUM"), c.baseNum) << c.unit;
+        EXPECT_EQ(u.at("BASENAME"), c.baseName) << c.unit;
+        EXPECT_EQ(u.at("BASECHAR"), c.baseChar) << c.unit;
+    }
+}
+
+TEST_F(BuiltCatalogue, EveryFactorNamesItsUnitsAndStatesItsDigits)
+{
+    std::map<std::string, std::string> nameOfCode;
+    for (const Row& u : units_)
+        nameOfCode[u.at("UCODE")] = u.at("LONG");
+    for (const Row& f : factors_) {
+        const std::string what = f.at("SOURCEUNIT") + " -> " + f.at("TARGETUNIT");
+        EXPECT_EQ(nameOfCode[f.at("SCODE")], f.at("SOURCEUNIT")) << what;
+        EXPECT_EQ(nameOfCode[f.at("TCODE")], f.at("TARGETUNIT")) << what;
+        EXPECT_NE(f.at("SCODE"), f.at("TCODE")) << what;
+        EXPECT_THAT(f.at("FACTOR"), ::testing::MatchesRegex("[1-9](\\.[0-9]+)?")) << what;
+        const std::string& sig = f.at("SIGNIFICAN");
+        EXPECT_EQ(f.at("EXACT"), sig == "E" ? "T" : "F") << what;
+        if (sig != "E") {
+            std::string digits = f.at("FACTOR");
+            digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+            EXPECT_EQ(sig, std::to_string(digits.size())) << what;
+        }
+        EXPECT_THAT(f.at("RECTYPE"), ::testing::AnyOf("", "D", "G")) << what;
+        EXPECT_THAT(f.at("MULTIPLE"), ::testing::AnyOf("T", "F")) << what;
+    }
+}
+
+TEST_F(BuiltCatalogue, RowsToDecimalMultiplesAreMarked)
+{
+    for (const auto& [target, multiple] : std::vector<std::pair<std::string, std::string>>{
+             {"kilometers", "T"}, {"kilopascals", "T"}, {"milliliters", "T"}, {"grams", "T"}, {"square centimeters", "T"},
+             {"meters", "F"}, {"kilograms", "F"}, {"feet", "F"}, {"liters", "F"}, {"kelvin", "F"}}) {
+        int rows = 0;
+        for (const Row& f : factors_)
+            if (f.at("TARGETUNIT") == target) {
+                ++rows;
+                EXPECT_EQ(f.at("MULTIPLE"), multiple) << f.at("SOURCEUNIT") << " -> " << target;
+            }
+        EXPECT_GT(rows, 0) << target;
+    }
+}
+
+TEST_F(BuiltCatalogue, AngleRecordsConvertDegreesToAndFromMinutesAndSeconds)
+{
+    const Row& d = factor_.at({"degrees (angle)", "degrees, minutes, seconds"});
+    EXPECT_EQ(d.at("RECTYPE"), "D");
+    const Row& g = factor_.at({"degrees, minutes, seconds", "degrees (angle)"});
+    EXPECT_EQ(g.at("RECTYPE"), "G");
+    int fromDms = 0;
+    for (const Row& f : factors_)
+        fromDms += f.at("SOURCEUNIT") == "degrees, minutes, seconds";
+    EXPECT_EQ(fromDms, 1);
+    EXPECT_EQ(factor_.at({"degrees (angle)", "radians"}).at("RECTYPE"), "");
+}
+
+struct KnownFactor {
+    const char* from;
+    const char* to;
+    const char* factor;
+    const char* power;
+    const char* significance;
+};
+
+class KnownFactors : public BuiltCatalogue, public ::testing::WithParamInterface<KnownFactor> {};
+
+TEST_P(KnownFactors, AreAsPublishedOrExactlyComputed)
+{
+    const KnownFactor& k = GetParam();
+    auto it = factor_.find({k.from, k.to});
+    ASSERT_NE(it, factor_.end()) << k.from << " -> " << k.to;
+    EXPECT_EQ(it->second.at("FACTOR"), k.factor);
+    EXPECT_EQ(it->second.at("POWER"), k.power);
+    EXPECT_EQ(it->second.at("SIGNIFICAN"), k.significance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, KnownFactors, ::testing::Values(
+    // Exact both ways where the quotient ends.
+    KnownFactor{"feet", "meters", "3.048", "-1", "E"},
+    KnownFactor{"miles", "feet", "5.28", "3", "E"},
+    KnownFactor{"inches", "centimeters", "2.54", "0", "E"},
+    KnownFactor{"pascals", "kilopascals", "1", "-3", "E"},
+    KnownFactor{"atmospheres (standard)", "kilopascals", "1.01325", "2", "E"},
+    KnownFactor{"days", "hours", "2.4", "1", "E"},
+    KnownFactor{"kilowatt hours", "megajoules", "3.6", "0", "E"},
+    KnownFactor{"barns", "square meters", "1", "-28", "E"},
+    // Exact quotients that do not end: 15 digits.
+    KnownFactor{"feet", "miles", "1.89393939393939", "-4", "15"},
+    KnownFactor{"meters", "feet", "3.28083989501312", "0", "15"},
+    KnownFactor{"hours", "days", "4.16666666666667", "-2", "15"},
+    KnownFactor{"calories (it)", "btus (it)", "3.96832071932780", "-3", "15"},
+    // NIST's exact footnote values, and the 2019 electronvolt.
+    KnownFactor{"pounds", "kilograms", "4.5359237", "-1", "E"},
+    KnownFactor{"pounds-force", "newtons", "4.4482216152605", "0", "E"},
+    KnownFactor{"cubic inches", "milliliters", "1.6387064", "1", "E"},
+    KnownFactor{"btus (it)", "joules", "1.05505585262", "3", "E"},
+    KnownFactor{"electronvolts", "joules", "1.602176634", "-19", "E"},
+    // Published direct factors between two units hold over the quotient.
+    KnownFactor{"gons (grades)", "degrees (angle)", "9", "-1", "E"},
+    KnownFactor{"degrees (angle)", "gons (grades)", "1.11111111111111", "0", "15"},
+    KnownFactor{"mils (angle)", "degrees (angle)", "5.625", "-2", "E"},
+    KnownFactor{"miles per hour", "kilometers per hour", "1.609344", "0", "E"},
+    KnownFactor{"kilometers per hour", "miles per hour", "6.21371192237334", "-1", "15"},
+    // Inexact: the fewer digits of the two, trailing zeros kept.
+    KnownFactor{"kilometers per hour", "meters per second", "2.777778", "-1", "7"},
+    KnownFactor{"inches of mercury (conventional)", "pascals", "3.386389", "3", "7"},
+    KnownFactor{"pounds", "ounces (avoirdupois)", "1.600000", "1", "7"},
+    KnownFactor{"liters", "gallons (u.s.)", "2.641720", "-1", "7"},
+    KnownFactor{"centigrade degrees (interval)", "kelvins (interval)", "1.0", "0", "2"},
+    KnownFactor{"fahrenheit degrees (interval)", "celsius degrees (interval)", "5.555556", "-1", "7"}),
+    [](const auto& info) {
+        std::string n = std::string(info.param.from) + "_to_" + info.param.to;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
+
+} // namespace
