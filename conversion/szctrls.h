@@ -91,9 +91,10 @@ protected:
 
 private:
     QPointer<QWidget> form_;
+    QPointer<kemto::ui::TResizeHandler> handler_;   // set while the handler is ours
     TSizingState state_;
-    bool installed_ = false;
     bool loaded_ = false;
+    QSize clientSize() const;
     void recordSize();
 };
 
