@@ -485,8 +485,13 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(int pos, const std::string& what) const
+    [[noreturn]] void fail(int bytePos, const std::string& what) const
     {
+        // Positions count characters, not the bytes of their UTF-8 forms.
+        int pos = 1;
+        for (size_t i = 0; i + 1 < static_cast<size_t>(bytePos) && i < src_.size(); ++i)
+            if ((static_cast<unsigned char>(src_[i]) & 0xC0) != 0x80)
+                ++pos;
         throw EExpressionError("Cannot compile the expression \"" + std::string(src_) + "\": " + what +
                                    " at position " + std::to_string(pos),
                                pos);

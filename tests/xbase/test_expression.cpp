@@ -120,6 +120,7 @@ const ErrorCase errorCases[] = {
     {".x. = 1", 1, "does not begin"},
     {"GC = 2 GC", 8, "unexpected name GC"},
     {"LONG = \"\xe4\xb8\xad\"", 8, "code page"},
+    {"\"\xc3\xa9t\xc3\xa9\" = LONG @", 14, "unexpected \"@\""},
     {"IIF(SI, 1, \"a\")", 12, "IIF()"},
     {"SI < .T.", 4, "only compared for equality"},
     {"UCODE = 1 = 2", 11, "cannot follow another"},
