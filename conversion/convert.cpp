@@ -330,6 +330,9 @@ void TfrmConvert::BitBtn4Click()
 
 void TfrmConvert::angleConversion()
 {
+    // E&XACT means nothing to an angle; left set, it would make the next
+    // ordinary conversion exact without the user asking.
+    inputExact = false;
     const std::string amount = toStd(Edit1->text());
     const std::optional<std::string> answer = convKind == QLatin1String("D")
                                                   ? decimalToDmsText(amount, DecimalSeparator)
@@ -348,8 +351,6 @@ void TfrmConvert::BitBtn1Click()
         return;
     }
     TfrmMain* m = mainWindow();
-    nsSpellOut->SeparatorChar = ThousandsSeparator;
-    nsSpellOut->DecimalChar = DecimalSymbol;
 
     TConversionRequest q;
     q.amount = toStd(Edit1->text());
@@ -391,7 +392,7 @@ void TfrmConvert::BitBtn1Click()
         inputExact = false;
     };
     try {
-        const TConversionResult r = runConversion(q, [](const std::string& message) {
+        const TConversionResult r = runConversion(q, *nsSpellOut, [](const std::string& message) {
             ui::MessageDlg(QString::fromStdString(message), ui::TMsgDlgType::mtInformation, ui::mbOK);
         });
         switch (r.outcome) {

@@ -1,7 +1,6 @@
 #include "conversion/convertreport.h"
 
 #include "conversion/anglecalc.h"
-#include "conversion/engine/numstr32.h"
 #include "platform/core/exceptions.h"
 
 #include <algorithm>
@@ -101,14 +100,14 @@ std::string exponentText(long double x, char decimal)
     return s;
 }
 
-TConversionResult runConversion(const TConversionRequest& q, const TCruncher::Notifier& notifier)
+TConversionResult runConversion(const TConversionRequest& q, TNumString32& speller,
+                                const TCruncher::Notifier& notifier)
 {
     TConversionResult r;
     TCruncher c;
     c.decSep = q.decimal;
     c.thouSep = q.thousands;
     c.notifier = notifier;
-    TNumString32 speller;
     speller.SeparatorChar = q.thousands;
     speller.DecimalChar = q.decimal;
 

@@ -7,6 +7,7 @@
 // name and version).
 
 #include "conversion/engine/cruncher.h"
+#include "conversion/engine/numstr32.h"
 
 #include <string>
 #include <vector>
@@ -62,10 +63,11 @@ inline constexpr const char* notANumberText = "Cannot convert what you entered n
 inline constexpr const char* rounderProblemText = "Rounder had problem with string to float.";
 inline constexpr const char* parameterErrorText = "Combination of parameters caused an error.";
 
-// Runs one conversion. notifier receives the engine's "R.E. too high"
-// message while the answer is made. Floating-point failures of the engine
-// (overflow, underflow, division) pass to the caller.
-TConversionResult runConversion(const TConversionRequest& request,
+// Runs one conversion; speller writes the spelled-out line (its characters
+// are set to the request's). notifier receives the engine's "R.E. too
+// high" message while the answer is made. Floating-point failures of the
+// engine (overflow, underflow, division) pass to the caller.
+TConversionResult runConversion(const TConversionRequest& request, TNumString32& speller,
                                 const TCruncher::Notifier& notifier);
 
 // x in exponent form with five significant digits and a signed exponent of

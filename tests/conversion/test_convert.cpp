@@ -375,6 +375,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "Rounder had problem with string to float."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ConvertDialog, FloatingOverflowReachesTheErrorBoxAfterTheRunEnds)
+{
+    open(milesToKm);
+    type("9E4931");
+    click(dlg->BitBtn4);
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->last().type, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes->last().text, "Floating point overflow.");
+    EXPECT_FALSE(dlg->inputExact);
+    EXPECT_FALSE(dlg->calcDone);
+    EXPECT_TRUE(dlg->Edit1->hasFocus());
+}
+
 // --- Angles -------------------------------------------------------------------
 
 struct AngleRow {
@@ -421,6 +434,18 @@ TEST_F(ConvertDialog, AngleTextThatDoesNotReadKeepsTheAnswer)
         EXPECT_EQ(boxes->last().text, "The input value did not convert");
         EXPECT_EQ(dlg->AnswerEdit->text(), "previous");
     }
+}
+
+TEST_F(ConvertDialog, ExactOnAnAngleDoesNotCarryOverToTheNextConversion)
+{
+    open({"degrees", "degrees minutes seconds", "D", "degree", "E", "1.0", 0, false});
+    type("231.2343");
+    click(dlg->BitBtn4);
+    EXPECT_EQ(dlg->AnswerEdit->text(), "231 degrees, 14 minutes, 3.48 seconds");
+    EXPECT_FALSE(dlg->inputExact);
+    open(milesToKm);
+    EXPECT_EQ(convert("12.3"), "20.");
+    EXPECT_TRUE(dlg->roundedAnswerButton->isChecked());
 }
 
 TEST_F(ConvertDialog, AngleWithCommaAsDecimal)
