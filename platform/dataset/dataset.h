@@ -265,6 +265,7 @@ private:
     bool curPrior() const;
 
     void invalidateRows() const { rowsValid_ = false; }
+    void goToRow(long row) const;
     void ensureRows() const;
 
     void masterEvent(TDataEvent event, TField* field);

@@ -411,14 +411,28 @@ long TTable::CurrentRow() const
     return rowOf_[static_cast<size_t>(r)];
 }
 
+// Another handle may have changed which records the view admits since the
+// rows were listed (the record of the row is then hidden): list them again.
+void TTable::goToRow(long row) const
+{
+    ensureRows();
+    for (int attempt = 0;; ++attempt) {
+        if (row < 0 || row >= static_cast<long>(rows_.size()))
+            error("Row " + std::to_string(row + 1) + " does not exist");
+        const long rec = rows_[static_cast<size_t>(row)];
+        apollo_.Go(rec);
+        if ((!apollo_.Eof() && apollo_.RecNo() == rec) || attempt > 0)
+            return;
+        invalidateRows();
+        ensureRows();
+    }
+}
+
 void TTable::MoveToRow(long row)
 {
     checkActive();
     checkBrowseMode();
-    ensureRows();
-    if (row < 0 || row >= static_cast<long>(rows_.size()))
-        error("Row " + std::to_string(row + 1) + " does not exist");
-    apollo_.Go(rows_[static_cast<size_t>(row)]);
+    goToRow(row);
     syncFromApollo();
     loadCurrent();
     afterMove(TDataEvent::Scroll, true);
@@ -438,8 +452,7 @@ void TTable::ReadRow(long row, const std::function<void()>& read) const
     ensureRows();
     if (row < 0 || row >= static_cast<long>(rows_.size()))
         error("Row " + std::to_string(row + 1) + " does not exist");
-    const long rec = rows_[static_cast<size_t>(row)];
-    if (state_ != TDataSetState::dsInsert && !IsEmpty() && rec == current_.recNo) {
+    if (state_ != TDataSetState::dsInsert && !IsEmpty() && rows_[static_cast<size_t>(row)] == current_.recNo) {
         read();
         return;
     }
@@ -452,7 +465,7 @@ void TTable::ReadRow(long row, const std::function<void()>& read) const
         restoreApollo(savedRec, savedEof);
     };
     try {
-        apollo_.Go(rec);
+        goToRow(row);
         loadRow(other);
         active_ = &other;
         readingRow_ = true;
