@@ -129,6 +129,9 @@ struct TfrmMain::Parts {
     long refusedFactor = -1;
     // The significance of the conversion the sentence states.
     QString signif;
+    // While the tables are attached again after a conversion, the factor
+    // rows passed on the way do not change the sentence.
+    bool holdSentence = false;
 };
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), p_(std::make_unique<Parts>())
@@ -488,6 +491,8 @@ void TfrmMain::FormActivate()
 void TfrmMain::srcTargDataChange()
 {
     multipleChosen = false;
+    if (p_->holdSentence)
+        return;
     // The data set is in the middle of telling its listeners: nothing may
     // leave this handler but through the guard.
     ui::guarded([this] { updateChangedValues(Trigger::dataChange); });
@@ -643,15 +648,30 @@ void TfrmMain::btnMultiplyClick()
     dialog->receiveData(fromLong, targName, kindCode, fromSingular, lastAnswer, p_->signif, factorText, QString(),
                         targPower, found);
 
+    const long unitRecord = tblFrom->RecNo();
+    const long factorRecord = tblTarg->RecNo();
     tblFrom->DisableControls();
     tblTarg->DisableControls();
     tblQuickMatch->DisableControls();
     DBGrid2->setEnabled(false);
-    Finally attachAgain([this] {
+    Finally attachAgain([this, unitRecord, factorRecord] {
         DBGrid2->setEnabled(true);
-        tblFrom->EnableControls();
-        tblTarg->EnableControls();
-        tblQuickMatch->EnableControls();
+        // Attaching the unit list again makes the factor list follow it
+        // afresh, at its first row; unless a chain moved on to another unit,
+        // the factor just converted stays the current one, and the sentence
+        // is worked out once, for the row that ends up current.
+        p_->holdSentence = true;
+        {
+            Finally release([this] { p_->holdSentence = false; });
+            tblFrom->EnableControls();
+            tblTarg->EnableControls();
+            tblQuickMatch->EnableControls();
+            if (tblFrom->RecNo() == unitRecord && tblTarg->RecNo() != factorRecord) {
+                aplTarg->Go(factorRecord);
+                tblTarg->Refresh();
+            }
+        }
+        ui::guarded([this] { updateChangedValues(Trigger::dataChange); });
     });
     dialog->ShowModal();
 }

@@ -1,0 +1,447 @@
+// The main window on a copy of the catalogue: the quick match, the sentence
+// under the grids, the two grids and the hand-over to the conversion dialog.
+#include "tests/conversion/test_main_support.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/checkbox.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/radiogroup.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace kemto;
+using namespace kemto::test;
+
+namespace {
+
+class MainWindowTest : public MainWindowFixture {};
+
+// --- Quick match ------------------------------------------------------------------
+
+TEST_F(MainWindowTest, EveryKeyReleaseLandsOnTheNearestListedUnit)
+{
+    const std::vector<std::string> names = shownUnits();
+    ASSERT_FALSE(names.empty());
+    main->edFindFrom->clear();
+    std::string typed;
+    for (char c : std::string("fahrenheit dx")) {
+        typed += c;
+        QTest::keyClick(main->edFindFrom, c);
+        EXPECT_EQ(field(*main->tblFrom, "LONG"), nearestName(names, typed)) << "after typing \"" << typed << '"';
+    }
+}
+
+TEST_F(MainWindowTest, TypedCapitalsAreSearchedInLowerCase)
+{
+    main->edFindFrom->clear();
+    type(QStringLiteral("FEET"));
+    EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("feet"));
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), "feet");
+}
+
+TEST_F(MainWindowTest, BackspaceToEmptyGoesBackToTheFirstUnit)
+{
+    const std::vector<std::string> names = shownUnits();
+    search(QStringLiteral("meters"));
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(main->edFindFrom, Qt::Key_Backspace);
+    ASSERT_TRUE(main->edFindFrom->text().isEmpty());
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), names.front());
+}
+
+TEST_F(MainWindowTest, AUnitTheFilterHidesIsPassedOver)
+{
+    // Group 1 is not listed with the start-up defaults.
+    auto units = openCatalogueTable(programDir(), "UNITS.DBF");
+    ASSERT_TRUE(units->Locate("TARGET = \"T\" .and. GC = 1"));
+    const std::string hidden = rtrim(units->GetString(units->FieldIndex("LONG")));
+    const std::vector<std::string> names = shownUnits();
+    ASSERT_FALSE(std::binary_search(names.begin(), names.end(), hidden));
+
+    main->edFindFrom->clear();
+    type(QString::fromStdString(hidden));
+    EXPECT_NE(field(*main->tblFrom, "LONG"), hidden);
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), nearestName(names, hidden));
+}
+
+TEST_F(MainWindowTest, ClickingThePromptEmptiesItAndDoubleClickCopiesTheUnitName)
+{
+    ASSERT_EQ(main->edFindFrom->text(), QStringLiteral("type here"));
+    QTest::mouseClick(main->edFindFrom, Qt::LeftButton);
+    EXPECT_TRUE(main->edFindFrom->text().isEmpty());
+    QTest::mouseClick(main->edFindFrom, Qt::LeftButton);  // no prompt: nothing to empty
+    type(QStringLiteral("yar"));
+    EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("yar"));
+
+    QTest::mouseDClick(main->DBGrid1->viewport(), Qt::LeftButton, {},
+                       main->DBGrid1->visualRect(main->DBGrid1->currentIndex()).center());
+    EXPECT_EQ(main->edFindFrom->text().toStdString(), field(*main->tblFrom, "LONG"));
+}
+
+// --- The sentence under the grids ----------------------------------------------------
+
+struct SentenceCase {
+    const char* name;
+    const char* unit;
+    const char* target;
+    const char* lbl1;
+    const char* fromName;
+    const char* factor;    // nullptr: FACTOR + " E" + POWER of the row
+    const char* targName;
+};
+
+void PrintTo(const SentenceCase& c, std::ostream* os) { *os << c.name; }
+
+class SentenceTest : public MainWindowFixture, public ::testing::WithParamInterface<SentenceCase> {};
+
+TEST_P(SentenceTest, BoxesStateTheCurrentFactorRow)
+{
+    const SentenceCase& c = GetParam();
+    search(QString::fromUtf8(c.unit));
+    selectFactor(c.target);
+    const dataset::TTable& t = *main->tblTarg;
+    const std::string factor =
+        c.factor ? std::string(c.factor) : field(t, "FACTOR") + " E" + std::to_string(t.FieldByName("POWER")->AsInteger());
+    const std::string ending = field(t, "SIGNIFICAN") == "E" ? " (exactly)." : ".";
+    EXPECT_EQ(main->lbl1->text().toStdString(), c.lbl1);
+    EXPECT_EQ(main->lbl2->text(), QStringLiteral(" is equivalent to "));
+    EXPECT_EQ(main->edFromName->text().toStdString(), c.fromName);
+    EXPECT_EQ(main->edFactor->text().toStdString(), factor);
+    EXPECT_EQ(main->edTargname->text().toStdString(), c.targName + (c.targName[0] ? ending : std::string()));
+    EXPECT_EQ(main->targName.toStdString(), c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SentenceTest,
+    ::testing::Values(
+        SentenceCase{"exact", "feet", "meters", "One", "foot", "3.048 E-1", "meters"},
+        SentenceCase{"ordinary", "feet", "light years", "One", "foot", nullptr, "light years"},
+        SentenceCase{"temperature", "fahrenheit degrees (temperature)", "celsius degrees (temperature)", "Zero",
+                     "degree Fahrenheit", "-17.7778", "celsius degrees (temperature)"},
+        SentenceCase{"temperature to kelvin", "fahrenheit degrees (temperature)", "kelvin", "Zero",
+                     "degree Fahrenheit", "255.3722", "kelvin"}),
+    [](const ::testing::TestParamInfo<SentenceCase>& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+TEST_F(MainWindowTest, AnAngleRowShowsNAAndTheLongNameAndKeepsTheLabels)
+{
+    search(QStringLiteral("fahrenheit degrees (temperature)"));
+    ASSERT_EQ(main->lbl1->text(), QStringLiteral("Zero"));
+    search(QStringLiteral("degrees (angle)"));
+    selectFactor("radians");
+    ASSERT_EQ(main->lbl1->text(), QStringLiteral("One"));
+    main->lbl1->setText(QStringLiteral("(as before)"));
+    const QString factorBefore = main->factorText;
+
+    selectFactor("degrees, minutes, seconds");
+    EXPECT_EQ(main->edFactor->text(), QStringLiteral("NA"));
+    EXPECT_EQ(main->edFromName->text(), QStringLiteral("degrees (angle)"));
+    EXPECT_EQ(main->edTargname->text(), QStringLiteral("degrees, minutes, seconds."));
+    EXPECT_EQ(main->lbl1->text(), QStringLiteral("(as before)"));
+    EXPECT_EQ(main->kindCode, QStringLiteral("D"));
+    EXPECT_EQ(main->factorText, factorBefore);
+}
+
+class CommaStartTest : public MainWindowFixture {
+protected:
+    void beforeStart() override
+    {
+        QSettings ini(settingsFile(), QSettings::IniFormat);
+        ini.setValue("Format/International", "2");
+    }
+};
+
+TEST_F(CommaStartTest, CommaModeWritesTheFactorAndTheSentenceEndWithACommaMark)
+{
+    EXPECT_EQ(DecimalSymbol, ',');
+    EXPECT_EQ(ThousandsSeparator, '.');
+    search(QStringLiteral("feet"));
+    selectFactor("light years");
+    std::string factor = field(*main->tblTarg, "FACTOR");
+    std::replace(factor.begin(), factor.end(), '.', ',');
+    EXPECT_EQ(main->factorText.toStdString(), factor);
+    EXPECT_TRUE(main->edFactor->text().startsWith(QString::fromStdString(factor) + " E"));
+    EXPECT_EQ(main->edTargname->text(), QStringLiteral("light years,"));
+    search(QStringLiteral("fahrenheit degrees (temperature)"));
+    selectFactor("celsius degrees (temperature)");
+    EXPECT_EQ(main->edFactor->text(), QStringLiteral("-17,7778"));
+    EXPECT_EQ(main->factorText, QStringLiteral("1,0000"));
+}
+
+// A factor row whose text is no number, written into the copy of the catalogue.
+class BadFactorTest : public MainWindowFixture {
+protected:
+    void beforeStart() override
+    {
+        auto factors = openCatalogueTable(programDir(), "FACTORS.DBF");
+        ASSERT_TRUE(factors->Locate("TRIM(SOURCEUNIT) == \"feet\" .and. TRIM(TARGETUNIT) == \"meters\""));
+        xbase::RecordBuffer r = factors->Buffer();
+        r.SetString(factors->FieldIndex("FACTOR"), "3.0x48");
+        factors->Replace(r);
+    }
+};
+
+TEST_F(BadFactorTest, TheMessageShowsOnceAndNothingOfTheRowIsTaken)
+{
+    search(QStringLiteral("feet"));
+    selectFactor("inches");
+    const QString factorBefore = main->edFactor->text();
+
+    ui::MessageRecorder boxes;
+    selectFactor("meters");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.last().plain);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("tried to convert invalid number: 30x48"));
+    EXPECT_EQ(main->edFactor->text(), factorBefore);
+    EXPECT_EQ(main->edTargname->text(), QStringLiteral("inches (exactly)."));
+    EXPECT_EQ(main->targName, QStringLiteral("inches"));
+
+    // The window is activated again when the box closes: no second box.
+    main->activateWindow();
+    QApplication::processEvents();
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(main.get(), &activation);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+
+    // Convert hands on the conversion the boxes still state, and the bad
+    // row stays current without a second message.
+    const QString handedFactor = main->factorText;
+    onNextModal([this](QWidget*) { convert->SpeedButton6->click(); });
+    main->btnMultiply->click();
+    EXPECT_EQ(convert->convToName, QStringLiteral("inches"));
+    EXPECT_EQ(convert->convFactor, handedFactor);
+    EXPECT_EQ(field(*main->tblTarg, "TARGETUNIT"), "meters");
+    EXPECT_EQ(main->edTargname->text(), QStringLiteral("inches (exactly)."));
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+
+    // Another row and back: the message shows again.
+    selectFactor("yards");
+    selectFactor("meters");
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+}
+
+// --- The grids ---------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TheUnitListRefusesNewRowsSilently)
+{
+    ui::MessageRecorder boxes;
+    const long rows = main->tblFrom->RecordCount();
+    main->DBGrid1->setFocus();
+    QTest::keyClick(main->DBGrid1, Qt::Key_Insert);
+    main->DBGrid1->selectRow(main->DBGrid1->model()->rowCount() - 1);
+    QTest::keyClick(main->DBGrid1, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(main->tblFrom->RecordCount(), rows);
+    EXPECT_EQ(main->tblFrom->State(), dataset::TDataSetState::dsBrowse);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, AnAbbreviationEditedInTheGridIsPosted)
+{
+    search(QStringLiteral("yards"));
+    QAbstractItemModel* model = main->DBGrid1->model();
+    const QModelIndex abbr = model->index(main->DBGrid1->currentIndex().row(), 1);
+    const QModelIndex name = model->index(abbr.row(), 0);
+    EXPECT_FALSE(model->flags(name) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model->flags(abbr) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model->setData(abbr, QStringLiteral("yd.")));
+    EXPECT_EQ(main->tblFrom->State(), dataset::TDataSetState::dsBrowse);
+    auto units = openCatalogueTable(programDir(), "UNITS.DBF");
+    ASSERT_TRUE(units->Locate("TRIM(LONG) == \"yards\""));
+    EXPECT_EQ(rtrim(units->GetString(units->FieldIndex("ABBR"))), "yd.");
+}
+
+TEST_F(MainWindowTest, TheFactorGridShowsExactAndDrawsMultiplesInMaroon)
+{
+    search(QStringLiteral("feet"));
+    dataset::TTable& t = *main->tblTarg;
+    int multiple = -1, plain = -1;
+    for (long r = 0; r < t.RowCount(); ++r)
+        t.ReadRow(r, [&] {
+            EXPECT_EQ(field(t, "signif"), field(t, "SIGNIFICAN") == "E" ? "Exact" : field(t, "SIGNIFICAN"));
+            if (field(t, "MULTIPLE") == "T" && multiple < 0 && r > 0)
+                multiple = static_cast<int>(r);
+            if (field(t, "MULTIPLE") != "T" && plain < 0 && r > 0)
+                plain = static_cast<int>(r);
+        });
+    ASSERT_GE(multiple, 0);
+    ASSERT_GE(plain, 0);
+    main->DBGrid2->selectRow(0);
+    main->DBGrid2->scrollTo(main->DBGrid2->model()->index(multiple, 0));
+
+    auto maroonPixels = [this](int row) {
+        const QRect cell = main->DBGrid2->visualRect(main->DBGrid2->model()->index(row, 0));
+        const QImage shot = main->DBGrid2->viewport()->grab(cell).toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y) == QColor(0x80, 0, 0) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(maroonPixels(multiple), 0);
+    main->DBGrid2->scrollTo(main->DBGrid2->model()->index(plain, 0));
+    EXPECT_EQ(maroonPixels(plain), 0);
+    // A selected multiple row: white on maroon.
+    main->DBGrid2->selectRow(multiple);
+    QApplication::processEvents();
+    EXPECT_GT(maroonPixels(multiple), 20);
+}
+
+// --- Convert ---------------------------------------------------------------------------
+
+struct HandOver {
+    QString from, to, kind, singular, signif, factor;
+    int power = 0;
+    bool found = false;
+    QString amount, memo;
+    bool gridEnabled = true;
+};
+
+class ConvertTest : public MainWindowFixture {
+protected:
+    // Presses Convert in some way, looks at the dialog while it is up, and
+    // leaves it by Return.
+    HandOver convertBy(const std::function<void()>& press, const std::function<void()>& inspect = {})
+    {
+        HandOver h;
+        onNextModal([&](QWidget* w) {
+            EXPECT_EQ(w, convert.get());
+            if (inspect)
+                inspect();
+            h = {convert->convFromName, convert->convToName, convert->convKind, convert->convSingular,
+                 convert->convSignif, convert->convFactor, convert->convPower, convert->convFound,
+                 convert->Edit1->text(), convert->Note2->toPlainText(), main->DBGrid2->isEnabled()};
+            convert->SpeedButton6->click();
+        });
+        press();
+        QApplication::processEvents();
+        return h;
+    }
+};
+
+TEST_F(ConvertTest, ButtonEnterAndDoubleClickHandOverTheCurrentRow)
+{
+    search(QStringLiteral("feet"));
+    selectFactor("meters");
+    const std::vector<std::function<void()>> presses = {
+        [this] { QTest::mouseClick(main->btnMultiply, Qt::LeftButton); },
+        [this] {
+            main->DBGrid2->setFocus();
+            QTest::keyClick(main->DBGrid2, Qt::Key_Return);
+        },
+        [this] {
+            QTest::mouseDClick(main->DBGrid2->viewport(), Qt::LeftButton, {},
+                               main->DBGrid2->visualRect(main->DBGrid2->currentIndex()).center());
+        }};
+    for (const auto& press : presses) {
+        const HandOver h = convertBy(press);
+        EXPECT_EQ(h.from, QStringLiteral("feet"));
+        EXPECT_EQ(h.to, QStringLiteral("meters"));
+        EXPECT_EQ(h.kind, QStringLiteral("rg"));
+        EXPECT_EQ(h.singular, QStringLiteral("foot"));
+        EXPECT_EQ(h.signif, QStringLiteral("E"));
+        EXPECT_EQ(h.factor, QStringLiteral("3.048"));
+        EXPECT_EQ(h.power, -1);
+        EXPECT_TRUE(h.found);
+        EXPECT_EQ(h.amount, QStringLiteral("Enter amount here"));
+        EXPECT_EQ(h.memo, QStringLiteral("Converting from feet to meters"));
+        EXPECT_FALSE(h.gridEnabled);
+    }
+    EXPECT_TRUE(main->DBGrid2->isEnabled());
+    EXPECT_FALSE(main->tblFrom->ControlsDisabled());
+    EXPECT_FALSE(main->tblTarg->ControlsDisabled());
+}
+
+TEST_F(ConvertTest, AnAngleRowAddsTheExpectedInputForm)
+{
+    search(QStringLiteral("degrees (angle)"));
+    selectFactor("degrees, minutes, seconds");
+    const HandOver h = convertBy([this] { main->btnMultiply->click(); });
+    EXPECT_EQ(h.kind, QStringLiteral("D"));
+    EXPECT_EQ(h.memo, QStringLiteral("Converting from degrees (angle) to degrees, minutes, seconds\n \n"
+                                     "Enter value in the form: degrees as a decimal\n\n"
+                                     "Example 1: 231.2343\nExample 2: -76.3421"));
+}
+
+TEST_F(ConvertTest, ATargetTheFilterHidesCannotBeChained)
+{
+    // Non-SI units only: meters is hidden, inches is listed.
+    main->categoryFilter = QString::fromStdString(conversion::categoryPart(1).expression);
+    main->applyUnitFilter();
+    search(QStringLiteral("feet"));
+    selectFactor("meters");
+    EXPECT_FALSE(convertBy([this] { main->btnMultiply->click(); }).found);
+    selectFactor("inches");
+    EXPECT_TRUE(convertBy([this] { main->btnMultiply->click(); }).found);
+}
+
+TEST_F(ConvertTest, TheDialogIsPresetFromTheSettingsMirror)
+{
+    search(QStringLiteral("feet"));
+    selectFactor("inches");
+    main->roundingSetting = 2;
+    main->accuracySetting = 0;
+    main->formatSetting = 3;
+    main->spelledOut = true;
+    main->chainActive = true;
+    main->lastAnswer = QStringLiteral("12");
+    const HandOver h = convertBy([this] { main->btnMultiply->click(); },
+                                 [this] {
+                                     EXPECT_EQ(convert->RadioGroup1->ItemIndex(), 2);
+                                     EXPECT_FALSE(convert->AnalysisBox->Checked());
+                                     EXPECT_EQ(convert->ansFormatRadioGroup->ItemIndex(), 3);
+                                     EXPECT_TRUE(convert->cbSpelled->Checked());
+                                 });
+    EXPECT_EQ(h.amount, QStringLiteral("12"));
+}
+
+TEST_F(ConvertTest, AChainMovesTheUnitListToTheTarget)
+{
+    ui::MessageRecorder boxes;
+    search(QStringLiteral("feet"));
+    selectFactor("yards");
+    onNextModal([this](QWidget*) {
+        convert->Edit1->setText(QStringLiteral("3"));
+        convert->BitBtn2->setEnabled(true);
+        convert->BitBtn2->click();
+        convert->smartButton->click();
+    });
+    main->btnMultiply->click();
+    QApplication::processEvents();
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), "yards");
+    EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("yards"));
+    EXPECT_TRUE(main->chainActive);
+    EXPECT_EQ(main->fromLong, QStringLiteral("yards"));
+    EXPECT_FALSE(main->lastAnswer.isEmpty());
+    EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConvertTest, AnAmountConvertsThroughTheDialogFromTheMainWindow)
+{
+    ui::MessageRecorder boxes;
+    search(QStringLiteral("feet"));
+    selectFactor("meters");
+    QString answer;
+    convertBy([this] { main->btnMultiply->click(); },
+              [&] {
+                  convert->Edit1->setText(QStringLiteral("12.00"));
+                  QTest::keyClick(convert->Edit1, Qt::Key_Return);
+                  answer = convert->AnswerEdit->text();
+              });
+    // 12 feet are 3.6576 meters; the digits kept are the engine's to choose.
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("3.6"))) << answer.toStdString();
+    EXPECT_EQ(main->lastAnswer, answer);
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
