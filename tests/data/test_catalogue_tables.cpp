@@ -89,8 +89,15 @@ TEST_F(BuiltCatalogue, TemperatureScalesCarryTheNamesTheFormulasKnow)
             EXPECT_EQ(f.at("SIGNIFICAN"), "E");
         }
     }
+    // Typing a scale's name finds the scale before its interval: the quick
+    // match lands on the first name that sorts at or after the typed text.
+    for (const char* typed : {"fahrenheit", "celsius", "centigrade", "kelvin", "rankine"}) {
+        auto first = byName_.lower_bound(typed);
+        ASSERT_NE(first, byName_.end());
+        EXPECT_NE(std::find(scales.begin(), scales.end(), first->first), scales.end()) << typed << ": " << first->first;
+    }
     // Intervals are ordinary units under other names.
-    EXPECT_EQ(factor_.at({"fahrenheit degrees (interval)", "kelvins (interval)"}).at("FACTOR"), "5.555556");
+    EXPECT_EQ(factor_.at({"fahrenheit degrees, interval", "kelvins, interval"}).at("FACTOR"), "5.555556");
 }
 
 TEST_F(BuiltCatalogue, EveryUnitIsListedWithItsAreaGroupAndCode)
@@ -147,7 +154,7 @@ TEST_F(BuiltCatalogue, BaseFieldsLetTheMultipleChooserBuildNames)
              BaseCase{"micrometers", "T", "-6", "meter", "m"},
              BaseCase{"kilograms", "T", "3", "gram", "g"},
              BaseCase{"kilopascals", "T", "3", "pascal", "Pa"},
-             BaseCase{"kelvins (interval)", "T", "0", "kelvin", "K"},
+             BaseCase{"kelvins, interval", "T", "0", "kelvin", "K"},
              BaseCase{"square meters", "T", "100", "", ""},   // a prefix would not give its power
              BaseCase{"ohms", "T", "100", "", ""},            // no symbol in the tables' code page
              BaseCase{"kelvin", "T", "100", "", ""},          // a scale: converted by formula
@@ -266,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, KnownFactors, ::testing::Values(
     KnownFactor{"inches of mercury (conventional)", "pascals", "3.386389", "3", "7"},
     KnownFactor{"pounds", "ounces (avoirdupois)", "1.600000", "1", "7"},
     KnownFactor{"liters", "gallons (u.s.)", "2.641720", "-1", "7"},
-    KnownFactor{"centigrade degrees (interval)", "kelvins (interval)", "1.0", "0", "2"},
-    KnownFactor{"fahrenheit degrees (interval)", "celsius degrees (interval)", "5.555556", "-1", "7"}),
+    KnownFactor{"centigrade degrees, interval", "kelvins, interval", "1.0", "0", "2"},
+    KnownFactor{"fahrenheit degrees, interval", "celsius degrees, interval", "5.555556", "-1", "7"}),
     [](const auto& info) {
         std::string n = std::string(info.param.from) + "_to_" + info.param.to;
         for (char& c : n)
