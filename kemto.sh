@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
-jobs=$(nproc)
+jobs=${KEMTO_JOBS:-$(nproc)}
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev python3)
