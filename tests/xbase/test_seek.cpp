@@ -144,6 +144,26 @@ TEST_P(ScopeCases, WalksForwardAndBack)
 INSTANTIATE_TEST_SUITE_P(Scopes, ScopeCases, ::testing::ValuesIn(scopeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(XBaseTest, ANewScopeOrTagReplacesTheOldBounds)
+{
+    makeUnits();
+    TApollo t;
+    t.Open(dir.path, "UNITS.DBF");
+    t.SetOrder(t.TagArea("TARGLONG"));
+    t.SetScope("Tb", "Tm");
+    t.GoTop();
+    ASSERT_EQ(current(t), "feet");
+    t.SetScope(standardLow, standardHigh);
+    EXPECT_EQ(t.KeyCount(), 8);
+    t.GoTop();
+    EXPECT_EQ(current(t), "acre");
+    t.SetOrder(t.TagArea("LONGDESC"));
+    t.SetScope("aaaaaa", "yzzzzzz");
+    EXPECT_EQ(t.KeyCount(), 10);
+    t.GoTop();
+    EXPECT_EQ(current(t), "acre");
+}
+
 TEST_F(XBaseTest, SkipBeforeFirstSetsBofOnTheFirstRecord)
 {
     makeUnits();
