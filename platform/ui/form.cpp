@@ -37,10 +37,12 @@ void TForm::setBorderIcons(TBorderIcons icons)
 void TForm::applyFrame()
 {
     const bool fixed = borderStyle_ == TBorderStyle::bsSingle || borderStyle_ == TBorderStyle::bsDialog;
-    if (fixed)
+    if (fixed) {
         setFixedSize(size());
-    else
-        setMinimumSize(0, 0), setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 
     Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint;
     if (borderStyle_ == TBorderStyle::bsNone) {

@@ -162,13 +162,11 @@ TEST(SizingKit, OverflowRaisesInsteadOfWrapping)
     QWidget box;
     QWidget* c = child(&box, 1, QRect(0, 0, 10, 10));
     c->move(INT_MAX - 100, 0);
-    const int x = c->x();
     TSizingState s;
     s.SizeKnown = true;
     s.LastWidth = 10;
     s.LastHeight = 10;
     EXPECT_THROW(resizeChildren(s, {&box}, INT_MAX, 10), EIntOverflow);
-    (void)x;
 }
 
 // ------------------------------------------------------------ form sizer

@@ -26,7 +26,7 @@ using dataset::TTable;
 
 namespace {
 
-// FACTS.DBF: a unit name, its abbreviation and a multiple flag, under a tag
+// GRIDFACT.DBF: a unit name, its abbreviation and a multiple flag, under a tag
 // on the name.
 void registerLayout()
 {
