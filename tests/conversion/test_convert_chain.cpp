@@ -1,0 +1,275 @@
+// The conversion dialog opened from the real main window: chains of
+// conversions, the answer handed on to the next step, the chain history in
+// the report, and the settings the dialog forwards to the main window.
+
+#include "tests/conversion/test_main_support.h"
+
+#include "conversion/szctrls.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/checkbox.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/radiogroup.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kemto::test::field;
+using kemto::test::onNextModal;
+using kemto::ui::MessageRecorder;
+
+class ConvertChain : public kemto::test::MainWindowFixture {
+protected:
+    void beforeStart() override { boxes = std::make_unique<MessageRecorder>(); }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        boxes.reset();
+    }
+
+    // Presses Convert and runs `body` on the dialog it opens; the body leaves
+    // through Chain or Return (Return is pressed for it if it did not).
+    void convertWith(const std::function<void()>& body)
+    {
+        bool ran = false;
+        onNextModal([&](QWidget* w) {
+            ran = true;
+            EXPECT_EQ(w, convert.get());
+            body();
+            if (convert->isVisible())
+                click(convert->SpeedButton6);
+        });
+        QTest::mouseClick(main->btnMultiply, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(ran);
+        ASSERT_FALSE(convert->isVisible());
+    }
+
+    void click(QWidget* w)
+    {
+        const bool boxed = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, boxed ? QPoint(8, w->height() / 2) : QPoint());
+    }
+
+    // Types an amount over what the box holds and presses OK.
+    QString ok(const QString& amount)
+    {
+        convert->Edit1->selectAll();
+        QTest::keyClick(convert->Edit1, Qt::Key_Backspace);
+        QTest::keyClicks(convert->Edit1, amount);
+        click(convert->BitBtn2);
+        return convert->AnswerEdit->text();
+    }
+
+    void configure(int rounding, int format, bool analysis)
+    {
+        click(convert->SpeedButton3);
+        click(convert->RadioGroup1->button(rounding));
+        click(convert->ansFormatRadioGroup->button(format));
+        if (convert->AnalysisBox->Checked() != analysis)
+            click(convert->AnalysisBox);
+        click(convert->BitBtn5);
+    }
+
+    QStringList memo() const { return convert->Note2->toPlainText().split(QLatin1Char('\n')); }
+
+    QString factorLine() const
+    {
+        return QStringLiteral("Each %1 =  (%2 E%3) %4.")
+            .arg(convert->convSingular, convert->convFactor)
+            .arg(convert->convPower)
+            .arg(convert->convToName);
+    }
+
+    std::unique_ptr<MessageRecorder> boxes;
+};
+
+TEST_F(ConvertChain, ThreeStepsListTheirOwnEarlierSteps)
+{
+    // An earlier conversion of no chain must not show up in the chain.
+    search("feet");
+    selectFactor("inches");
+    convertWith([&] { ok("3.0"); });
+    ASSERT_EQ(main->chainHistory.size(), 1);
+
+    search("miles");
+    selectFactor("kilometers");
+    const QString line1 = "12.3 miles is equivalent to: 19.8 kilometers";
+    convertWith([&] {
+        EXPECT_EQ(convert->Edit1->text(), "Enter amount here");
+        configure(1, 0, false);
+        EXPECT_EQ(ok("12.3"), "19.8");
+        EXPECT_EQ(memo().first(), line1);
+        click(convert->smartButton);
+    });
+    EXPECT_EQ(main->edFindFrom->text(), "kilometers");
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), "kilometers");
+    EXPECT_TRUE(main->chainActive);
+    EXPECT_EQ(main->lastAnswer, "19.8");
+    EXPECT_EQ(main->roundingSetting, 1);
+    EXPECT_EQ(main->accuracySetting, 0);
+    EXPECT_EQ(main->chainHistory, QStringList{line1});
+
+    selectFactor("meters");
+    const QString line2 = "19.8 kilometers is equivalent to: 19,800. meters";
+    convertWith([&] {
+        // The chained amount converts at once, under the settings of the chain.
+        EXPECT_EQ(convert->Edit1->text(), "19.8");
+        EXPECT_TRUE(convert->BitBtn2->isEnabled());
+        EXPECT_EQ(convert->RadioGroup1->ItemIndex(), 1);
+        click(convert->BitBtn2);
+        EXPECT_EQ(convert->AnswerEdit->text(), "19,800.");
+        EXPECT_EQ(memo(), QStringList({line1, line2, "", factorLine(), "", "4.1.2"}));
+        click(convert->smartButton);
+    });
+    EXPECT_EQ(main->lastAnswer, "19,800.");
+
+    selectFactor("feet");
+    convertWith([&] {
+        EXPECT_EQ(convert->Edit1->text(), "19,800.");
+        click(convert->BitBtn2);
+        const QString line3 = "19,800. meters is equivalent to: " + convert->AnswerEdit->text() + " feet";
+        EXPECT_EQ(memo(), QStringList({line1, line2, line3, "", factorLine(), "", "4.1.2"}));
+        EXPECT_EQ(convert->printBuffer,
+                  QStringList({line1, line2, line3, factorLine(), "Conversion Kemto Freeware Version 4.1.2"}));
+        EXPECT_EQ(main->chainHistory, QStringList({line1, line2, line3}));
+
+        // A second OK in the same showing is no chain step: a new chain.
+        click(convert->BitBtn2);
+        EXPECT_EQ(memo(), QStringList({line3, "", factorLine(), "", "4.1.2"}));
+        EXPECT_EQ(main->chainHistory, QStringList{line3});
+        click(convert->SpeedButton6);
+    });
+    EXPECT_FALSE(main->chainActive);
+
+    selectFactor("inches");
+    convertWith([&] {
+        EXPECT_EQ(convert->Edit1->text(), "Enter amount here");
+        ok("2.5");
+        EXPECT_EQ(main->chainHistory.size(), 1);
+        EXPECT_EQ(memo().first(), main->chainHistory.first());
+    });
+    EXPECT_TRUE(boxes->empty());
+}
+
+struct HandOnRow {
+    const char* name;
+    int format;
+    const char* amount;
+    const char* answer;
+    const char* handedOn;
+    const char* nextAnswer;
+};
+
+class ConvertHandOn : public ConvertChain, public ::testing::WithParamInterface<HandOnRow> {};
+
+// Each answer format hands on a text that the next step reads as a number
+// with the answer's significant digits.
+TEST_P(ConvertHandOn, NextStepReadsTheAnswer)
+{
+    const HandOnRow& row = GetParam();
+    search("miles");
+    selectFactor("kilometers");
+    convertWith([&] {
+        configure(1, row.format, false);
+        EXPECT_EQ(ok(row.amount), row.answer);
+        click(convert->smartButton);
+    });
+    EXPECT_EQ(main->lastAnswer, row.handedOn);
+    selectFactor("meters");
+    convertWith([&] {
+        EXPECT_EQ(convert->Edit1->text(), row.handedOn);
+        click(convert->BitBtn2);
+        EXPECT_EQ(convert->AnswerEdit->text(), row.nextAnswer);
+    });
+    EXPECT_TRUE(boxes->empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chain, ConvertHandOn,
+    ::testing::Values(HandOnRow{"Thousands", 0, "1,234.5", "1,986.7", "1,986.7", "1,986,700."},
+                      HandOnRow{"NoThousands", 1, "1,234.5", "1986.7", "1986.7", "1986700."},
+                      HandOnRow{"Scientific", 2, "12.3", "1.98 E1", "1.98E1", "1.98 E4"},
+                      HandOnRow{"Blanks", 3, "1,234.5", "1 986.7", "1986.7", "1 986 700."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConvertChain, AFailedConversionLeavesNothingToChain)
+{
+    search("miles");
+    selectFactor("kilometers");
+    convertWith([&] {
+        configure(0, 0, false);
+        EXPECT_EQ(ok("12.3"), "20.");
+        EXPECT_EQ(main->lastAnswer, "20.");
+        EXPECT_EQ(ok("1"), "R.E. too high");
+        EXPECT_TRUE(main->lastAnswer.isEmpty());
+        boxes->clear();
+        click(convert->smartButton);
+        ASSERT_EQ(boxes->boxes().size(), 1u);
+        EXPECT_EQ(boxes->last().text, "You did not calculate anything yet");
+        EXPECT_TRUE(convert->isVisible());
+
+        ok("abc");
+        EXPECT_TRUE(main->lastAnswer.isEmpty());
+        click(convert->smartButton);
+        EXPECT_EQ(boxes->last().text, "You did not calculate anything yet");
+        EXPECT_TRUE(convert->isVisible());
+        click(convert->SpeedButton6);
+    });
+    EXPECT_FALSE(main->chainActive);
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), "miles");
+}
+
+TEST_F(ConvertChain, SettingsReachTheMainWindowWhileShownOnly)
+{
+    search("miles");
+    selectFactor("kilometers");
+    convertWith([&] {
+        click(convert->SpeedButton3);
+        click(convert->RadioGroup1->button(3));
+        EXPECT_EQ(main->roundingSetting, 3);
+        EXPECT_EQ(main->accuracySetting, 0);
+        EXPECT_FALSE(convert->AnalysisBox->Checked());
+        click(convert->AnalysisBox); // refused while rounding is None
+        EXPECT_FALSE(convert->AnalysisBox->Checked());
+        click(convert->RadioGroup1->button(2));
+        click(convert->AnalysisBox);
+        EXPECT_EQ(main->roundingSetting, 2);
+        EXPECT_EQ(main->accuracySetting, 1);
+        click(convert->ansFormatRadioGroup->button(3));
+        click(convert->cbSpelled);
+        EXPECT_EQ(main->formatSetting, 3);
+        EXPECT_TRUE(main->spelledOut);
+        click(convert->ansFormatRadioGroup->button(2));
+        EXPECT_EQ(main->formatSetting, 2);
+        EXPECT_FALSE(main->spelledOut);
+        click(convert->cbSpelled);
+        EXPECT_FALSE(main->spelledOut);
+        click(convert->ansFormatRadioGroup->button(1));
+        click(convert->BitBtn5);
+        EXPECT_EQ(convert->SizingNotebook1->PageIndex(), 0);
+    });
+    EXPECT_FALSE(convert->eventsActive);
+
+    // The next showing is preset from the mirror; the presets are not
+    // echoed back while the dialog is closed.
+    main->spelledOut = true;
+    convertWith([&] {
+        EXPECT_EQ(convert->RadioGroup1->ItemIndex(), 2);
+        EXPECT_TRUE(convert->AnalysisBox->Checked());
+        EXPECT_EQ(convert->ansFormatRadioGroup->ItemIndex(), 1);
+        EXPECT_TRUE(convert->cbSpelled->Checked());
+        EXPECT_EQ(convert->SizingNotebook1->PageIndex(), 0);
+    });
+    EXPECT_TRUE(main->spelledOut);
+    EXPECT_EQ(main->formatSetting, 1);
+}
+
+} // namespace
