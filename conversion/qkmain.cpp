@@ -223,14 +223,14 @@ void TfrmMain::buildControls()
     p_->Bevel1 = new ui::TBevel(p_->Panel1);
     p_->Bevel1->setObjectName(QStringLiteral("Bevel1"));
     p_->Bevel1->setStyle(ui::TBevelStyle::bsRaised);
-    p_->Bevel1->setGeometry(48, 3, 44, 44);
+    p_->Bevel1->setGeometry(48, 2, 46, 46);
     ui::TApplication::setHintOf(p_->Bevel1, QStringLiteral("Gauge shows how many units are filtered."));
     Gauge1 = new ui::TGauge(p_->Panel1);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setKind(ui::TGaugeKind::gkPie);
     Gauge1->setForeColor(ui::clMaroon());
     Gauge1->setBackColor(ui::clSilver());
-    Gauge1->setGeometry(51, 6, 38, 38);
+    Gauge1->setGeometry(51, 5, 40, 40);
     ui::TApplication::setHintOf(Gauge1, QStringLiteral("Filter Gauge"));
 
     btnChangeMultiple = new ui::TButton(QStringLiteral("&more"), client);
@@ -335,6 +335,15 @@ void TfrmMain::buildControls()
 
     client->setMinimumSize(0, 0);
     client->resize(clientWidth, clientHeight);
+    // The top panel is aligned to the top: it always spans the client area.
+    client->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == p_->client && event->type() == QEvent::Resize)
+        p_->Panel1->resize(p_->client->width(), p_->Panel1->height());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::buildMenu()
