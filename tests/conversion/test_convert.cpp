@@ -1,7 +1,8 @@
-// The conversion dialog driven as a user drives it: the hand-over from the
-// main window through receiveData, typing, OK, E&XACT, the settings page,
-// Copy, Print into a PDF file, help and the message boxes. The chain through
-// the real main window is in test_convert_chain.cpp.
+// The conversion dialog driven as a user drives it, handed its factor rows
+// through receiveData: typing, OK, E&XACT, the report and its rounding
+// analysis, spelled-out numbers, failures, angles, the settings page, Copy,
+// Print into a PDF file and help. Conversions of catalogue rows opened from
+// the real main window, and chains, are in test_convert_main.cpp.
 
 #include "conversion/convert.h"
 
@@ -136,49 +137,6 @@ protected:
     std::unique_ptr<TfrmConvert> dlg;
 };
 
-// --- Rounding modes and answer formats --------------------------------------
-
-struct RoundingRow {
-    const char* name;
-    const char* amount;
-    int rounding;
-    const char* thousands;
-    const char* noThousands;
-    const char* scientific;
-    const char* blanks;
-};
-
-class ConvertRounding : public ConvertDialog, public ::testing::WithParamInterface<RoundingRow> {};
-
-TEST_P(ConvertRounding, AnswerInEachFormat)
-{
-    const RoundingRow& row = GetParam();
-    open(milesToKm);
-    const char* expected[] = {row.thousands, row.noThousands, row.scientific, row.blanks};
-    for (int format = 0; format < 4; ++format) {
-        configure(row.rounding, format);
-        EXPECT_EQ(convert(QString::fromUtf8(row.amount)), QString::fromUtf8(expected[format])) << "format " << format;
-        EXPECT_EQ(memo().first(), QStringLiteral("%1 miles is equivalent to: %2 kilometers")
-                                      .arg(QString::fromUtf8(row.amount), QString::fromUtf8(expected[format])));
-        EXPECT_FALSE(dlg->exactAnswerButton->isChecked());
-        EXPECT_EQ(dlg->roundedAnswerButton->isChecked(), row.rounding != 3);
-    }
-    EXPECT_TRUE(boxes->empty());
-}
-
-// 12.3 miles is 19.7949312 kilometers; its three digits allow an error of
-// 0.5/123, which the candidate 198 meets first.
-INSTANTIATE_TEST_SUITE_P(
-    Dialog, ConvertRounding,
-    ::testing::Values(RoundingRow{"Standard", "12.3", 0, "20.", "20.", "2.0 E1", "20."},
-                      RoundingRow{"Liberal", "12.3", 1, "19.8", "19.8", "1.98 E1", "19.8"},
-                      RoundingRow{"BestFit", "12.3", 2, "19.8", "19.8", "1.98 E1", "19.8"},
-                      RoundingRow{"None", "12.3", 3, "19.7949312000", "19.7949312000", "1.97949312000 E1",
-                                  "19.794 931 200 0"},
-                      RoundingRow{"ThousandsLiberal", "1,234.5", 1, "1,986.7", "1986.7", "1.9867 E3", "1 986.7"},
-                      RoundingRow{"ThousandsStandard", "1,234.5", 0, "1,987.", "1987.", "1.987 E3", "1 987."}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // --- The report ---------------------------------------------------------------
 
 TEST_F(ConvertDialog, ReportOfAnOrdinaryConversionWithAnalysis)
@@ -246,24 +204,6 @@ TEST_F(ConvertDialog, RoundingNoneUnticksTheAnalysisAndBothIndicators)
     EXPECT_FALSE(dlg->exactAnswerButton->isChecked());
     EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
     EXPECT_EQ(memo().first(), "12.3 miles is equivalent to: 19.7907000000 kilometers");
-}
-
-TEST_F(ConvertDialog, TemperatureReportsItsFormula)
-{
-    open({"fahrenheit degrees (temperature)", "celsius degrees (temperature)", "fc",
-          "fahrenheit degree (temperature)", "3", "1.0000", 0, false});
-    configure(0, 1, /*analysis=*/true, /*spelled=*/true);
-    EXPECT_EQ(convert("212"), "100.");
-    EXPECT_EQ(dlg->convSignif, "E");
-    // No spelled line for a temperature; the factor counts as exact.
-    EXPECT_EQ(memo(), QStringList({"Description\t\tRounding Error\t\tDerivation",
-                                   "Entered Digits\t\t2.3585E-03\t\t\t(.5/212).",
-                                   "Conversion Factor\t\tExact\t\t\tExact",
-                                   "Reported Digits\t\t5.0000E-03\t\t\t(.5/100).", "",
-                                   "212 fahrenheit degrees (temperature) is equivalent to: 100. celsius degrees "
-                                   "(temperature)",
-                                   "", "celsius degrees (temperature) = (fahrenheit temperature-32)*5/9.", "",
-                                   "4.1.2"}));
 }
 
 // --- Spelled-out numbers ------------------------------------------------------

@@ -1,6 +1,8 @@
-// The conversion dialog opened from the real main window: chains of
-// conversions, the answer handed on to the next step, the chain history in
-// the report, and the settings the dialog forwards to the main window.
+// The conversion dialog opened from the real main window on rows of the
+// catalogue: 12.3 miles to kilometers in every rounding mode and answer
+// format, a temperature, both angle kinds, chains of conversions with the
+// answer handed on and the chain history in the report, and the settings
+// the dialog forwards to the main window.
 
 #include "tests/conversion/test_main_support.h"
 
@@ -25,7 +27,7 @@ using kemto::test::field;
 using kemto::test::onNextModal;
 using kemto::ui::MessageRecorder;
 
-class ConvertChain : public kemto::test::MainWindowFixture {
+class ConvertFromMain : public kemto::test::MainWindowFixture {
 protected:
     void beforeStart() override { boxes = std::make_unique<MessageRecorder>(); }
     void TearDown() override
@@ -91,7 +93,127 @@ protected:
     std::unique_ptr<MessageRecorder> boxes;
 };
 
-TEST_F(ConvertChain, ThreeStepsListTheirOwnEarlierSteps)
+struct RoundingRow {
+    const char* name;
+    const char* amount;
+    int rounding;
+    const char* thousands;
+    const char* noThousands;
+    const char* scientific;
+    const char* blanks;
+};
+
+class ConvertRounding : public ConvertFromMain, public ::testing::WithParamInterface<RoundingRow> {};
+
+TEST_P(ConvertRounding, AnswerInEachFormat)
+{
+    const RoundingRow& row = GetParam();
+    search("miles");
+    selectFactor("kilometers");
+    convertWith([&] {
+        EXPECT_EQ(convert->convFactor, "1.609344");
+        EXPECT_EQ(convert->convSignif, "E");
+        const char* expected[] = {row.thousands, row.noThousands, row.scientific, row.blanks};
+        for (int format = 0; format < 4; ++format) {
+            configure(row.rounding, format, false);
+            const QString amount = QString::fromUtf8(row.amount);
+            const QString answer = QString::fromUtf8(expected[format]);
+            EXPECT_EQ(ok(amount), answer) << "format " << format;
+            EXPECT_EQ(memo(), QStringList({amount + " miles is equivalent to: " + answer + " kilometers", "",
+                                           "Each mile =  (1.609344 E0) kilometers.", "", "4.1.2"}));
+            EXPECT_FALSE(convert->exactAnswerButton->isChecked());
+            EXPECT_EQ(convert->roundedAnswerButton->isChecked(), row.rounding != 3);
+        }
+    });
+    EXPECT_TRUE(boxes->empty());
+}
+
+// 12.3 miles is 19.7949312 kilometers; its three digits allow an error of
+// 0.5/123, which the candidate 198 meets first.
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, ConvertRounding,
+    ::testing::Values(RoundingRow{"Standard", "12.3", 0, "20.", "20.", "2.0 E1", "20."},
+                      RoundingRow{"Liberal", "12.3", 1, "19.8", "19.8", "1.98 E1", "19.8"},
+                      RoundingRow{"BestFit", "12.3", 2, "19.8", "19.8", "1.98 E1", "19.8"},
+                      RoundingRow{"None", "12.3", 3, "19.7949312000", "19.7949312000", "1.97949312000 E1",
+                                  "19.794 931 200 0"},
+                      RoundingRow{"ThousandsLiberal", "1,234.5", 1, "1,986.7", "1986.7", "1.9867 E3", "1 986.7"},
+                      RoundingRow{"ThousandsStandard", "1,234.5", 0, "1,987.", "1987.", "1.987 E3", "1 987."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConvertFromMain, ExactAnswerOfTheCatalogueFactor)
+{
+    search("miles");
+    selectFactor("kilometers");
+    convertWith([&] {
+        configure(0, 1, true);
+        convert->Edit1->selectAll();
+        QTest::keyClicks(convert->Edit1, "12.3");
+        click(convert->BitBtn4);
+        EXPECT_EQ(convert->AnswerEdit->text(), "19.7949312000");
+        EXPECT_TRUE(convert->exactAnswerButton->isChecked());
+        EXPECT_THAT(memo().mid(0, 4),
+                    ::testing::ElementsAre("Description\t\tRounding Error\t\tDerivation",
+                                           "Entered Value\t\tExact\t\t\tExact",
+                                           "Conversion Factor\t\tExact\t\t\tExact",
+                                           "Reported Value\t\tExact\t\t\tExact"));
+    });
+}
+
+TEST_F(ConvertFromMain, TemperatureReportsItsFormula)
+{
+    search("fahrenheit degrees (temperature)");
+    selectFactor("celsius degrees (temperature)");
+    convertWith([&] {
+        EXPECT_EQ(convert->convKind, "fc");
+        EXPECT_EQ(convert->convSignif, "E");
+        configure(0, 1, true);
+        click(convert->SpeedButton3);
+        if (!convert->cbSpelled->Checked())
+            click(convert->cbSpelled);
+        click(convert->BitBtn5);
+        EXPECT_EQ(ok("212"), "100.");
+        // No spelled line for a temperature; its formula counts as exact.
+        EXPECT_EQ(memo(), QStringList({"Description\t\tRounding Error\t\tDerivation",
+                                       "Entered Digits\t\t2.3585E-03\t\t\t(.5/212).",
+                                       "Conversion Factor\t\tExact\t\t\tExact",
+                                       "Reported Digits\t\t5.0000E-03\t\t\t(.5/100).", "",
+                                       "212 fahrenheit degrees (temperature) is equivalent to: 100. celsius degrees "
+                                       "(temperature)",
+                                       "", "celsius degrees (temperature) = (fahrenheit temperature-32)*5/9.", "",
+                                       "4.1.2"}));
+        EXPECT_EQ(ok("-40.0"), "-40.");
+    });
+}
+
+TEST_F(ConvertFromMain, AngleRowsOfTheCatalogue)
+{
+    search("degrees (angle)");
+    selectFactor("degrees, minutes, seconds");
+    convertWith([&] {
+        EXPECT_EQ(convert->convKind, "D");
+        EXPECT_EQ(ok("231.2343"), "231 degrees, 14 minutes, 3.48 seconds");
+        EXPECT_EQ(ok("-76.3421"), "-76 degrees, -20 minutes, -31.56 seconds");
+        EXPECT_THAT(memo().first().toStdString(), ::testing::StartsWith("Converting from degrees (angle)"));
+    });
+    search("degrees, minutes, seconds");
+    selectFactor("degrees (angle)");
+    convertWith([&] {
+        EXPECT_EQ(convert->convKind, "G");
+        EXPECT_EQ(ok("47,23,19.5"), "47.388750 degrees");
+        EXPECT_EQ(ok("-123,17,19"), "-123.288611 degrees");
+        EXPECT_TRUE(boxes->empty());
+        ok("47,23");
+        EXPECT_EQ(boxes->last().text, "The input value did not convert");
+        EXPECT_EQ(convert->AnswerEdit->text(), "-123.288611 degrees");
+        // An angle converts nothing that Chain could hand on.
+        boxes->clear();
+        click(convert->smartButton);
+        EXPECT_EQ(boxes->last().text, "You did not calculate anything yet");
+    });
+}
+
+TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
 {
     // An earlier conversion of no chain must not show up in the chain.
     search("feet");
@@ -168,7 +290,7 @@ struct HandOnRow {
     const char* nextAnswer;
 };
 
-class ConvertHandOn : public ConvertChain, public ::testing::WithParamInterface<HandOnRow> {};
+class ConvertHandOn : public ConvertFromMain, public ::testing::WithParamInterface<HandOnRow> {};
 
 // Each answer format hands on a text that the next step reads as a number
 // with the answer's significant digits.
@@ -200,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOnRow{"Blanks", 3, "1,234.5", "1 986.7", "1986.7", "1 986 700."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConvertChain, AFailedConversionLeavesNothingToChain)
+TEST_F(ConvertFromMain, AFailedConversionLeavesNothingToChain)
 {
     search("miles");
     selectFactor("kilometers");
@@ -227,7 +349,7 @@ TEST_F(ConvertChain, AFailedConversionLeavesNothingToChain)
     EXPECT_EQ(field(*main->tblFrom, "LONG"), "miles");
 }
 
-TEST_F(ConvertChain, SettingsReachTheMainWindowWhileShownOnly)
+TEST_F(ConvertFromMain, SettingsReachTheMainWindowWhileShownOnly)
 {
     search("miles");
     selectFactor("kilometers");
