@@ -50,9 +50,11 @@ protected:
     void removeTable(const char* name)
     {
         QDir dir(programDir());
-        for (const QString& f : dir.entryList(QDir::Files))
-            if (f.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0)
+        for (const QString& f : dir.entryList(QDir::Files)) {
+            if (f.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0) {
                 ASSERT_TRUE(dir.remove(f));
+            }
+        }
     }
 };
 
@@ -156,9 +158,10 @@ TEST_P(FailedStartTest, ShowsTheErrorAndEndsCleanly)
     EXPECT_EQ(boxes.last().type, ui::TMsgDlgType::mtError);
     EXPECT_FALSE(failure.empty());
     EXPECT_TRUE(boxes.last().text.startsWith(QString::fromStdString(failure).left(20)));
-    if (f.table)
+    if (f.table) {
         EXPECT_TRUE(boxes.last().text.contains(QString::fromLatin1(f.table).section('.', 0, 0), Qt::CaseInsensitive))
             << boxes.last().text.toStdString();
+    }
     EXPECT_EQ(conversion::frmMain, nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
