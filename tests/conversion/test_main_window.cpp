@@ -2,12 +2,16 @@
 // under the grids, the two grids and the hand-over to the conversion dialog.
 #include "tests/conversion/test_main_support.h"
 
+#include "conversion/qkabout1.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/help.h"
 #include "platform/ui/checkbox.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/radiogroup.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -442,6 +446,57 @@ TEST_F(ConvertTest, AnAmountConvertsThroughTheDialogFromTheMainWindow)
     EXPECT_TRUE(answer.startsWith(QStringLiteral("3.6"))) << answer.toStdString();
     EXPECT_EQ(main->lastAnswer, answer);
     EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
+
+namespace {
+
+// --- The menu ---------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TheMenuOffersEveryCommandAndDisablesThoseWithoutTheirWindow)
+{
+    struct Item {
+        const char* name;
+        const char* caption;
+        bool enabled;
+    };
+    const Item items[] = {
+        {"Editaddfactors1", "&Edit and Add Factors", false}, {"scientificmultiplier1", "&Scientific Multiplier", false},
+        {"ScanandConvert1", "Ta&bular Conversion", false},    {"exit1", "&Exit", true},
+        {"Factors1", "Fac&tors", false},                      {"Units", "&Units", false},
+        {"Filter2", "&Filter", true},                         {"International1", "&International", true},
+        {"Expression1", "Expression!", false},                {"help2", "&Help", true},
+        {"AboutConversionKemto1", "&About Conversion Kemto", true},
+    };
+    for (const Item& i : items) {
+        auto* a = main->findChild<QAction*>(QString::fromLatin1(i.name));
+        ASSERT_NE(a, nullptr) << i.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(i.caption));
+        EXPECT_EQ(a->isEnabled(), i.enabled) << i.name;
+    }
+    QStringList menus;
+    for (QAction* a : main->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&Action", "&Print", "&Settings", "Expression!", "&Help"}));
+    EXPECT_FALSE(main->btnChangeMultiple->isEnabled());
+}
+
+TEST_F(MainWindowTest, HelpAndAboutOpenFromTheHelpMenu)
+{
+    ui::MessageRecorder boxes;
+    ui::setHelpViewer([](const QString&) { return true; });
+    main->findChild<QAction*>(QStringLiteral("help2"))->trigger();
+    EXPECT_EQ(ui::lastHelpTopic(), 1018);
+    ui::setHelpViewer(nullptr);
+
+    QString shown;
+    onNextModal([&](QWidget* w) {
+        shown = w->metaObject()->className();
+        w->close();
+    });
+    main->findChild<QAction*>(QStringLiteral("AboutConversionKemto1"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("kemto::conversion::TfrmAbout"));
 }
 
 } // namespace
