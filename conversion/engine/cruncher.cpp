@@ -5,6 +5,7 @@
 #include "platform/core/exceptions.h"
 
 #include <cfloat>
+#include <climits>
 #include <charconv>
 #include <cmath>
 
@@ -80,6 +81,30 @@ void groupInteger(std::string& s, std::size_t decAt, char sep)
         s.insert(p - 3, 1, sep);
 }
 
+// The answer keeps at most twelve significant digits.
+constexpr std::size_t mantissaDigits = 12;
+
+// A signed decimal text with a point ("-2458.35") as an exact decimal.
+numtext::Decimal decimalOfText(std::string_view text)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    std::string digits;
+    long long exp = 0;
+    bool fraction = false;
+    for (char c : text) {
+        if (c == '.') {
+            fraction = true;
+        } else {
+            digits += c;
+            if (fraction)
+                --exp;
+        }
+    }
+    return numtext::makeDecimal(digits, exp, negative);
+}
+
 } // namespace
 
 void TCruncher::stripAll(const std::string& text, std::string& result)
@@ -141,13 +166,21 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
                            const std::string& significance, const std::string& code)
 {
     isNeg = reTooHigh = isZero = isSci = false;
-    inValue = value;
+    mantissaZeros_ = 0;
+    // Blanks around the amount are no part of it (the number reader skips
+    // them too), so " -2.54" keeps its sign.
+    {
+        const std::size_t first = value.find_first_not_of(' ');
+        inValue = first == std::string::npos
+                      ? std::string()
+                      : value.substr(first, value.find_last_not_of(' ') + 1 - first);
+    }
     inExact = inputExact;
     facExact = factorExact;
 
     std::string test;
-    test.reserve(value.size());
-    for (char c : value)
+    test.reserve(inValue.size());
+    for (char c : inValue)
         if (thouSep == 0 || c != thouSep)
             test += c;
 
@@ -162,46 +195,55 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
         inValue = zeroStandIn(decSep);
     }
 
-    std::size_t ePos = inValue.find_first_of("Ee");
-    if (ePos != std::string::npos) {
+    if (inValue.find_first_of("Ee") != std::string::npos) {
         isSci = true;
         zerosAdded = 0;
-        std::string s = inValue;
-        for (char& c : s)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        if (std::size_t p = s.find(decSep); decSep != 0 && p != std::string::npos)
-            s.erase(p, 1);
-        if (std::size_t p = s.find(' '); p != std::string::npos)
-            s.erase(p, 1);
-        ePos = s.find('E');
+        // Blanks and thousands characters are no digits of the mantissa.
+        std::string s;
+        s.reserve(test.size());
+        for (char c : test)
+            if (c != ' ')
+                s += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        const std::size_t ePos = s.find('E');
         const int e = numtext::toInt(std::string_view(s).substr(ePos + 1));
         std::string m = s.substr(0, ePos);
-        if (std::size_t p = m.find('-'); p != std::string::npos) {
+        if (!m.empty() && m[0] == '+') {
+            m.erase(0, 1);
+        } else if (std::size_t p = m.find('-'); p != std::string::npos) {
             if (p == 0)
                 isNeg = true;
             m.erase(p, 1);
         }
-        // The mantissa counts as one digit before its decimal symbol; e
-        // places the symbol again: 1.5E-3 is .0015, 1.234E2 123.4, 1.5E3
+        // The value is mantissa × 10^e wherever its decimal symbol stands:
+        // 15E3 is 15000, .5E1 is 5. e10 is the exponent of its first digit.
+        const std::size_t point = decSep == 0 ? std::string::npos : m.find(decSep);
+        const int intDigits = int(point == std::string::npos ? m.size() : point);
+        const bool fractionWritten = point != std::string::npos && point + 1 < m.size();
+        if (point != std::string::npos)
+            m.erase(point, 1);
+        if (!fractionWritten && m.find_first_not_of('0') != std::string::npos)
+            mantissaZeros_ = int(m.size() - 1 - m.find_last_not_of('0'));
+        const int e10 = subChecked(addChecked(e, intDigits), 1);
+
+        // e10 places the symbol again: 1.5E-3 is .0015, 1.234E2 123.4, 1.5E3
         // 1500. with two zeros added (not significant).
         const int digits = int(m.size());
         std::string out;
-        if (e == -1) {
+        if (e10 == -1) {
             out = decSep + m;
-        } else if (e < -1) {
-            const int zeros = subChecked(subChecked(0, e), 1);
+        } else if (e10 < -1) {
+            const int zeros = subChecked(subChecked(0, e10), 1);
             if (zeros > maxExpansion)
                 throw EUnderflow();
             out.assign(1, decSep);
             out.append(std::size_t(zeros), '0');
             out += m;
-        } else if (e == 0) {
+        } else if (e10 == 0) {
             out = m.substr(0, 1) + decSep + (m.empty() ? std::string() : m.substr(1));
-        } else if (e < digits) {
-            out = m.substr(0, std::size_t(e) + 1) + decSep + m.substr(std::size_t(e) + 1);
+        } else if (e10 < digits) {
+            out = m.substr(0, std::size_t(e10) + 1) + decSep + m.substr(std::size_t(e10) + 1);
         } else {
-            const int zeros = subChecked(addChecked(e, 1), digits);
+            const int zeros = subChecked(addChecked(e10, 1), digits);
             if (zeros > maxExpansion)
                 throw EOverflow();
             zerosAdded = zeros;
@@ -210,6 +252,8 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
             out += decSep;
         }
         inValue = std::move(out);
+    } else if (!inValue.empty() && inValue[0] == '+') {
+        inValue.erase(0, 1);
     } else if (std::size_t p = inValue.find('-'); p != std::string::npos) {
         if (p == 0)
             isNeg = true;
@@ -238,6 +282,8 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
         throw EConvertError::notFloat(factor);
     }
     facValue = fv;
+    facDigits_ = facAllDigits;
+    facExp_ = (long long)power - (decPos > 0 ? (long long)facAllDigits.size() - (decPos - 1) : 0);
     curCand.clear();
 }
 
@@ -295,25 +341,8 @@ void TCruncher::roundCandidate(const std::string& text)
         if (!isDigit(c))
             throw EConvertError::notFloat(text);
 
-    // To the nearest integer, judged by every digit that follows; only an
-    // exact half goes to the even neighbour.
-    bool up = false;
-    if (!frac.empty()) {
-        if (frac[0] > '5')
-            up = true;
-        else if (frac[0] == '5')
-            up = frac.find_first_not_of('0', 1) != std::string_view::npos ||
-                 ((cand.back() - '0') % 2 == 1);
-    }
-    if (up) {
-        std::size_t k = cand.size();
-        while (k > 0 && cand[k - 1] == '9')
-            cand[--k] = '0';
-        if (k == 0)
-            cand.insert(cand.begin(), '1');
-        else
-            ++cand[k - 1];
-    }
+    if (numtext::roundsUp(cand, frac))
+        numtext::incrementDigits(cand);
     if (std::size_t nz = cand.find_first_not_of('0'); nz == std::string::npos)
         cand = "0";
     else
@@ -324,18 +353,25 @@ void TCruncher::roundCandidate(const std::string& text)
 
 void TCruncher::findAnsPlace(const std::string& digits, long double allowed)
 {
+    searchCandidates(digits, std::min<std::size_t>(digits.size(), 20), allowed);
+}
+
+void TCruncher::searchCandidates(const std::string& digits, std::size_t positions,
+                                 long double allowed)
+{
     reTooHigh = false;
     curRE = 0;
     curCand.clear();
     curExp = ansExp;
-    const int n = int(std::min<std::size_t>(digits.size(), 20));
+    const int n = int(std::min(positions, digits.size()));
 
-    // Candidate k has the first k digits; the search ends at the first one
-    // whose own error does not exceed the allowed error.
+    // Candidate k has the first k digits, rounded by all the rest; the
+    // search ends at the first one whose own error does not exceed the
+    // allowed error.
     int stoppedAt = 2;
     if (n < 2) {
-        curCand = digits;
-        curRE = roundingError(digits);
+        curCand = digits.substr(0, std::size_t(std::max(n, 0)));
+        curRE = roundingError(curCand);
     } else {
         std::string t;
         for (int i = 2; i <= n; ++i) {
@@ -364,7 +400,7 @@ void TCruncher::findAnsPlace(const std::string& digits, long double allowed)
         reTooHigh = true;
         ansRE = curRE;
     }
-    std::string signedDigits = digits;
+    std::string signedDigits = digits.substr(0, std::size_t(std::max(n, 0)));
     if (isNeg) {
         prevCand.insert(0, 1, '-');
         curCand.insert(0, 1, '-');
@@ -399,7 +435,7 @@ void TCruncher::makeVal()
     inValue = amount;
     // Trailing zeros of an amount written without a decimal symbol are
     // ambiguous: 1500 has two significant digits, 1500.0 five.
-    ambigZeros = isSci ? zerosAdded : trailZeros;
+    ambigZeros = isSci ? addChecked(zerosAdded, mantissaZeros_) : trailZeros;
     stripAll(amount, inDigits);
     if (inExact) {
         inRE = exactRE;
@@ -409,56 +445,130 @@ void TCruncher::makeVal()
         inRE = roundingError(inDigits);
     }
     inValue = withDecimalAt(amount, dp, decSep);
+    // The amount exactly: its digits times ten to amountExp.
+    const long long amountExp = dp > 0 ? -((long long)amount.size() - (dp - 1)) : 0;
 
-    facRE = facExact ? exactRE : roundingError(facAllDigits);
-    const long double allowed = facRE > inRE ? facRE : inRE;
+    facRE = facExact ? exactRE : roundingError(facDigits_);
+    long double allowed = facRE > inRE ? facRE : inRE;
 
     long double r = 0;
+    numtext::Decimal exact; // the raw answer, exactly
+    bool haveExact = false;
     zeroAnswer_ = false;
     if (convCode == "rg") {
-        if (isZero)
+        if (isZero) {
             zeroAnswer_ = true;
-        else
+        } else {
+            // The extended product only guards the range; the digits come
+            // from the exact product of the two decimal texts.
             r = checkedProduct(numtext::toReal(inValue, decSep), facValue);
+            exact = numtext::multiply(numtext::makeDecimal(amount, amountExp),
+                                      numtext::makeDecimal(facDigits_, facExp_));
+            haveExact = true;
+        }
     } else {
         TempGetter converter;
         if (isZero)
             inValue = "0";
+        const numtext::Decimal v =
+            isZero ? numtext::Decimal{} : numtext::makeDecimal(amount, amountExp, isNeg);
         converter.setval(isNeg, numtext::toReal(inValue, decSep));
-        isNeg = false;
         converter.dotemp(convCode);
         r = converter.outTemp;
         if (!std::isfinite(r))
             throw EOverflow();
-        if (r < 1E-19L) {
-            isNeg = true;
-            r = -r;
-        }
-        // Below 1E-11 a temperature is reported as zero (32 °F in °C).
-        zeroAnswer_ = r == 0 || std::fabs(r) < 1E-11L;
         tempFormula = converter.formulaText;
+        if (const TempCode* code = findTempCode(convCode)) {
+            // (v × mul + offset) / div
+            const numtext::Decimal n =
+                numtext::add(numtext::multiply(v, numtext::makeDecimal(numtext::intText(code->mul), 0)),
+                             decimalOfText(code->offset));
+            if (code->div == 1)
+                exact = n;
+            else if (code->div == 5)
+                exact = numtext::multiply(n, numtext::makeDecimal("2", -1));
+            else
+                exact = numtext::divide(n, code->div, n.exp - 25);
+            haveExact = true;
+            isNeg = exact.negative;
+            // Below 1E-11 a temperature is reported as zero (32 °F in °C).
+            zeroAnswer_ = exact.isZero() || exact.leadExp() < -11;
+            if (!inExact && !zeroAnswer_) {
+                // Relative to the answer, the amount's half unit u/2 carried
+                // through the slope mul/div is 0.5/Q with Q = |n| / (mul × u).
+                const long long unitExp = (long long)ambigZeros + amountExp;
+                numtext::Decimal q = n;
+                q.negative = false;
+                q.exp -= unitExp;
+                if (code->mul == 5)
+                    q = numtext::multiply(q, numtext::makeDecimal("2", -1));
+                long double qv = 0;
+                const numtext::ReadStatus st = numtext::toReal(q, qv);
+                if (st == numtext::ReadStatus::overflow)
+                    qv = HUGE_VALL;
+                else if (st != numtext::ReadStatus::ok)
+                    qv = 0;
+                if (code->mul == 9)
+                    qv /= 9;
+                const long double carriedRE = qv > 0 ? 0.5L / qv : 1;
+                allowed = facRE > carriedRE ? facRE : carriedRE;
+            }
+        } else {
+            isNeg = false;
+            if (r < 1E-19L) {
+                isNeg = true;
+                r = -r;
+            }
+            zeroAnswer_ = r == 0 || std::fabs(r) < 1E-11L;
+        }
     }
 
-    std::string digits;
+    // digits: the answer's significant digits (at least twelve), with
+    // digitsExp the exponent of the first; shown: the twelve-digit mantissa,
+    // rounded by every digit that follows, with shownExp.
+    std::string digits, shown;
+    int digitsExp = 0, shownExp = 0;
     if (zeroAnswer_) {
         ansExp = 0;
+    } else if (haveExact) {
+        digits = exact.digits;
+        const long long lead = exact.leadExp();
+        if (lead > INT_MAX - 1 || lead < INT_MIN + 1)
+            throw EOverflow();
+        digitsExp = shownExp = int(lead);
+        if (digits.size() < mantissaDigits)
+            digits.append(mantissaDigits - digits.size(), '0');
+        shown = digits.substr(0, mantissaDigits);
+        if (numtext::roundsUp(shown, std::string_view(digits).substr(mantissaDigits))) {
+            numtext::incrementDigits(shown);
+            if (shown.size() > mantissaDigits) {
+                shown.pop_back();
+                ++shownExp;
+            }
+        }
+        mantissa = shown.substr(0, 1) + decSep + shown.substr(1);
+        ansExp = shownExp;
     } else {
         sciMeth(r);
         stripAll(mantissa, digits);
+        shown = digits;
+        digitsExp = shownExp = ansExp;
     }
 
     std::string chosen;
     if ((inExact && facExact) || roundMode == rmNone) {
-        chosen = isNeg ? "-" + digits : digits;
+        chosen = isNeg ? "-" + shown : shown;
+        ansExp = shownExp;
     } else if (zeroAnswer_) {
         // No candidate can be formed from zero: the answer carries the
         // allowed error, from the digits behind it.
-        ansRE = allowed;
+        ansRE = facRE > inRE ? facRE : inRE;
         ansDigits = "0";
-        ansStripped = (inRE >= facRE) ? inDigits : facAllDigits;
+        ansStripped = (inRE >= facRE) ? inDigits : facDigits_;
         chosen = ansDigits;
     } else {
-        findAnsPlace(digits, allowed);
+        ansExp = digitsExp;
+        searchCandidates(digits, mantissaDigits, allowed);
         chosen = ansDigits;
     }
     makeFormats(chosen);

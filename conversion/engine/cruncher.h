@@ -12,7 +12,15 @@
 //
 // One engine serves one conversion: create it, set decSep and thouSep, call
 // loadValues and makeVal once, read the results. Engines used only for
-// stripAll may live longer. Every value is kept in extended precision.
+// stripAll may live longer. Every value is kept in extended precision; the
+// answer's digits are worked out exactly from the decimal texts of amount
+// and factor (and the temperature formula), so no binary rounding decides
+// a digit.
+//
+// A temperature formula adds an offset, so the amount's error passes into
+// the answer as an absolute error (half a unit of the amount's last digit,
+// times the formula's slope), not as a relative one: 0.5 °C (±0.05) is
+// 273.65 K (±0.05), and -17.5 °C is 0.5 °F with no digit to spare.
 //
 // Failures: text that does not parse raises EConvertError; a counter that
 // overflows raises EIntOverflow; a value beyond the extended range raises
@@ -149,6 +157,17 @@ public:
 
 private:
     bool zeroAnswer_ = false;
+    // The factor of the latest loadValues of this engine: its digits times
+    // ten to facExp_, exactly.
+    std::string facDigits_;
+    long long facExp_ = 0;
+    // Trailing zeros of a scientific amount's mantissa written without a
+    // fraction (15E3, 150E3): as ambiguous as those of 1500.
+    int mantissaZeros_ = 0;
+
+    // The candidate search over the first positions digits; the digits
+    // after them only decide the rounding.
+    void searchCandidates(const std::string& digits, std::size_t positions, long double allowed);
     void makeFormats(const std::string& digits);
 };
 

@@ -31,28 +31,28 @@ using S = TempScale;
 } // namespace
 
 const std::array<TempCode, tempCodeCount> tempCodes = {{
-    {"fc", S::Fahrenheit, S::Celsius, "(fahrenheit temperature-32)*5/9", fahrenheitToCelsius},
-    {"fcn", S::Fahrenheit, S::Centigrade, "(fahrenheit temperature-32)*5/9", fahrenheitToCelsius},
-    {"fr", S::Fahrenheit, S::Rankine, "fahrenheit temperature + 459.67", fahrenheitToRankine},
-    {"fk", S::Fahrenheit, S::Kelvin, "((fahrenheit temperature + 459.67)/1.8", fahrenheitToKelvin},
-    {"cf", S::Celsius, S::Fahrenheit, "((celsius temperature)*9/5)+32", celsiusToFahrenheit},
-    {"ccn", S::Celsius, S::Centigrade, "((celsius temperature)", celsiusToCentigrade},
-    {"ck", S::Celsius, S::Kelvin, "((centigrade temperature)+273.15", celsiusToKelvin},
-    {"cnf", S::Centigrade, S::Fahrenheit, "((centigrade temperature)*9/5)+32", celsiusToFahrenheit},
-    {"cnc", S::Centigrade, S::Celsius, "(centigrade temperature)", same},
-    {"cnk", S::Centigrade, S::Kelvin, "(centigrade temperature)+(273.15)", celsiusToKelvin},
-    {"kf", S::Kelvin, S::Fahrenheit, "(1.8 * temperature kelvin)-459.67", kelvinToFahrenheit},
-    {"kc", S::Kelvin, S::Celsius, "kelvin temperature-273.15", kelvinToCelsius},
-    {"kcn", S::Kelvin, S::Centigrade, "kelvin temperature-273.15", kelvinToCelsius},
-    {"kr", S::Kelvin, S::Rankine, "kelvin temperature times 1.8", kelvinToRankine},
-    {"rf", S::Rankine, S::Fahrenheit, "Rankine temperature-459.67", rankineToFahrenheit},
-    {"rk", S::Rankine, S::Kelvin, "Rankine temperature divided by 1.8", rankineToKelvin},
+    {"fc", S::Fahrenheit, S::Celsius, "(fahrenheit temperature-32)*5/9", fahrenheitToCelsius, 5, "-160", 9},
+    {"fcn", S::Fahrenheit, S::Centigrade, "(fahrenheit temperature-32)*5/9", fahrenheitToCelsius, 5, "-160", 9},
+    {"fr", S::Fahrenheit, S::Rankine, "fahrenheit temperature + 459.67", fahrenheitToRankine, 1, "459.67", 1},
+    {"fk", S::Fahrenheit, S::Kelvin, "((fahrenheit temperature + 459.67)/1.8", fahrenheitToKelvin, 5, "2298.35", 9},
+    {"cf", S::Celsius, S::Fahrenheit, "((celsius temperature)*9/5)+32", celsiusToFahrenheit, 9, "160", 5},
+    {"ccn", S::Celsius, S::Centigrade, "((celsius temperature)", celsiusToCentigrade, 1, "0", 1},
+    {"ck", S::Celsius, S::Kelvin, "((centigrade temperature)+273.15", celsiusToKelvin, 1, "273.15", 1},
+    {"cnf", S::Centigrade, S::Fahrenheit, "((centigrade temperature)*9/5)+32", celsiusToFahrenheit, 9, "160", 5},
+    {"cnc", S::Centigrade, S::Celsius, "(centigrade temperature)", same, 1, "0", 1},
+    {"cnk", S::Centigrade, S::Kelvin, "(centigrade temperature)+(273.15)", celsiusToKelvin, 1, "273.15", 1},
+    {"kf", S::Kelvin, S::Fahrenheit, "(1.8 * temperature kelvin)-459.67", kelvinToFahrenheit, 9, "-2298.35", 5},
+    {"kc", S::Kelvin, S::Celsius, "kelvin temperature-273.15", kelvinToCelsius, 1, "-273.15", 1},
+    {"kcn", S::Kelvin, S::Centigrade, "kelvin temperature-273.15", kelvinToCelsius, 1, "-273.15", 1},
+    {"kr", S::Kelvin, S::Rankine, "kelvin temperature times 1.8", kelvinToRankine, 9, "0", 5},
+    {"rf", S::Rankine, S::Fahrenheit, "Rankine temperature-459.67", rankineToFahrenheit, 1, "-459.67", 1},
+    {"rk", S::Rankine, S::Kelvin, "Rankine temperature divided by 1.8", rankineToKelvin, 5, "0", 9},
     // Celsius and centigrade to and from Rankine: without codes of their own
     // these pairs fell to "ck"/"cnk"/"rk" and answered in the wrong scale.
-    {"cr", S::Celsius, S::Rankine, "((celsius temperature)+273.15)*1.8", celsiusToRankine},
-    {"cnr", S::Centigrade, S::Rankine, "((centigrade temperature)+273.15)*1.8", celsiusToRankine},
-    {"rc", S::Rankine, S::Celsius, "(Rankine temperature divided by 1.8)-273.15", rankineToCelsius},
-    {"rcn", S::Rankine, S::Centigrade, "(Rankine temperature divided by 1.8)-273.15", rankineToCelsius},
+    {"cr", S::Celsius, S::Rankine, "((celsius temperature)+273.15)*1.8", celsiusToRankine, 9, "2458.35", 5},
+    {"cnr", S::Centigrade, S::Rankine, "((centigrade temperature)+273.15)*1.8", celsiusToRankine, 9, "2458.35", 5},
+    {"rc", S::Rankine, S::Celsius, "(Rankine temperature divided by 1.8)-273.15", rankineToCelsius, 5, "-2458.35", 9},
+    {"rcn", S::Rankine, S::Centigrade, "(Rankine temperature divided by 1.8)-273.15", rankineToCelsius, 5, "-2458.35", 9},
 }};
 
 std::optional<TempScale> tempScaleOf(std::string_view unitName)

@@ -39,6 +39,11 @@ struct TempCode {
     TempScale to;
     std::string_view formulaText;
     long double (*formula)(long double v); // v signed, in the source scale
+    // The same formula in exact decimal terms, (v × mul + offset) / div,
+    // for the engine's digits; the answer's slope is mul / div.
+    int mul;
+    std::string_view offset;
+    int div;
 };
 
 // In the order dotemp matches them: the sixteen classic codes, then the

@@ -66,6 +66,11 @@ const ConvCase convCases[] = {
     {"TieToEvenStandard", pointComma, "2.45", true, 0, "1.0", 0, false, "rg", "2.", "2.", "2. E0", "2.", "2"},
     {"PastHalfRoundsUp", pointComma, "2.451", true, 1, "1.0", 0, false, "rg", "2.5", "2.5", "2.5 E0", "2.5", "25"},
     {"TieOddRoundsUp", pointComma, "2.55", true, 1, "1.0", 0, false, "rg", "2.6", "2.6", "2.6 E0", "2.6", "26"},
+    // Judged by every digit of the product, also past the twelfth: no tie.
+    {"PastHalfBeyondTwelveDigits", pointComma, "2.4500000000001", true, 1, "1.0", 0, false, "rg", "2.5", "2.5",
+     "2.5 E0", "2.5", "25"},
+    {"PastHalfFromTheFactor", pointComma, "2.45", false, 0, "1.0000000000000002", 0, true, "rg", "2.5", "2.5",
+     "2.5 E0", "2.5", "25"},
     // A carry raises the exponent.
     {"CarryLiberal", pointComma, "9.996", true, 1, "1.00", 0, false, "rg", "10.0", "10.0", "1.00 E1", "10.0", "100"},
     {"CarryStandard", pointComma, "9.996", true, 0, "1.00", 0, false, "rg", "10.", "10.", "1.0 E1", "10.", "10"},
@@ -77,6 +82,18 @@ const ConvCase convCases[] = {
     {"TooFewDigitsNone", pointComma, "5", false, 3, "1.9", 0, true, "rg", "9.50000000000", "9.50000000000",
      "9.50000000000 E0", "9.500 000 000 00"},
     {"Negative", pointComma, "-2.54", false, 1, "1", 0, true, "rg", "-2.54", "-2.54", "-2.54 E0", "-2.54", "254"},
+    {"NegativeAfterBlanks", pointComma, "  -2.54 ", false, 1, "1", 0, true, "rg", "-2.54", "-2.54", "-2.54 E0",
+     "-2.54", "254"},
+    // A scientific amount is worth mantissa × 10^exponent wherever its
+    // decimal symbol stands.
+    {"ScientificTwoIntegerDigits", pointComma, "15E3", false, 1, "1", 0, true, "rg", "15,000.", "15000.", "1.5 E4",
+     "15 000.", "15"},
+    {"ScientificPlusSign", pointComma, "+1.5E3", false, 1, "1", 0, true, "rg", "1,500.", "1500.", "1.5 E3", "1 500.",
+     "15"},
+    {"ScientificNoIntegerDigit", pointComma, "-.25E1", false, 1, "1", 0, true, "rg", "-2.5", "-2.5", "-2.5 E0",
+     "-2.5", "25"},
+    {"ScientificThousandsComma", commaPoint, "1.500,5E3", false, 1, "1", 0, true, "rg", "1.500.500,", "1500500,",
+     "1,5005 E6", "1 500 500,", "15005"},
     {"NegativeSmallStandard", pointComma, "-4.5E-3", false, 1, "1", 0, true, "rg", "-.0045", "-.0045", "-4.5 E-3",
      "-.004 5", "45"},
     {"NegativeComma", commaPoint, "-1.234,5", false, 1, "1", 0, true, "rg", "-1.234,5", "-1234,5", "-1,2345 E3",
@@ -123,8 +140,31 @@ const ConvCase convCases[] = {
      "540.0", "5400"},
     {"AmbiguousZerosTooFew", pointComma, "300.", false, 1, "1.0000", 0, true, "kr", "R.E. too high",
      "R.E. too high", "R.E. too high", "R.E. too high"},
-    {"CelsiusComma", commaPoint, "-17,5", false, 1, "1,0000", 0, true, "cf", ",500", ",500", "5,00 E-1", ",500",
-     "500"},
+    // An offset formula carries the amount's absolute error: -17.50 °C
+    // (±0.005) is 0.50 °F (±0.009); -17.5 °C leaves no honest digit.
+    {"CelsiusComma", commaPoint, "-17,50", false, 1, "1,0000", 0, true, "cf", ",50", ",50", "5,0 E-1", ",50", "50"},
+    {"CelsiusNearZeroTooFew", commaPoint, "-17,5", false, 1, "1,0000", 0, true, "cf", "R.E. too high",
+     "R.E. too high", "R.E. too high", "R.E. too high"},
+    {"KelvinNearZeroTooFew", pointComma, "273.2", false, 1, "1.0000", 0, true, "kc", "R.E. too high",
+     "R.E. too high", "R.E. too high", "R.E. too high"},
+    {"OffsetKeepsTheTenthsStandard", pointComma, "0.5", false, 0, "1.0000", 0, true, "ck", "273.6", "273.6",
+     "2.736 E2", "273.6", "2736"},
+    {"OffsetKeepsTheTenthsLiberal", pointComma, "0.5", false, 1, "1.0000", 0, true, "ck", "273.65", "273.65",
+     "2.7365 E2", "273.65", "27365"},
+    {"OffsetLosesTheDigitsItCannotKeep", pointComma, "300.0", false, 0, "1.0000", 0, true, "kc", "26.8", "26.8",
+     "2.68 E1", "26.8", "268"},
+    {"SlopeScalesTheError", pointComma, "-40.0", false, 0, "1.0000", 0, true, "fc", "-40.0", "-40.0", "-4.00 E1",
+     "-40.0", "400"},
+    {"TemperatureTieToEven", pointComma, "2.5", false, 0, "1.0000", 0, true, "cf", "36.", "36.", "3.6 E1", "36.",
+     "36"},
+    // Exact temperatures near zero: every digit from the exact formula.
+    {"ExactKelvinNearZero", pointComma, "273.1500000001", true, 1, "1.0000", 0, true, "kc",
+     ".000000000100000000000", ".000000000100000000000", "1.00000000000 E-10",
+     ".000 000 000 100 000 000 000 "},
+    {"ExactFahrenheitNearZero", pointComma, "32.0000001", true, 1, "1.0000", 0, true, "fc",
+     ".0000000555555555556", ".0000000555555555556", "5.55555555556 E-8", ".000 000 055 555 555 555 6"},
+    {"RankineToCelsiusZero", pointComma, "491.67", false, 1, "1.0000", 0, true, "rc", "0", "0", "0 E0", "0",
+     "49167"},
     // A factor beyond the old 6-byte range fits the extended one.
     {"PowerThirtyNine", pointComma, "2.54", false, 1, "1", 39, true, "rg",
      "2,540,000,000,000,000,000,000,000,000,000,000,000,000.", "2540000000000000000000000000000000000000.",
@@ -172,10 +212,15 @@ const ErrorCase errorCases[] = {
     {"ThousandsCharacterRemoved", "1,500", "1", true, "15", nullptr},
     {"ScientificAddedZeros", "1.5E3", "1", true, "15", nullptr},
     {"ScientificTwoLeadingDigits", "15E3", "1", true, "15", nullptr},
+    {"ScientificMantissaZerosAmbiguous", "150E3", "1", true, "15", nullptr},
+    {"ScientificMantissaPointEndsAmbiguous", "150.E3", "1", true, "15", nullptr},
+    {"ScientificFractionZerosCount", "1.50E3", "1", true, "150", nullptr},
     {"SmallScientific", "1.5E-3", "1", true, "15", nullptr},
     {"FactorDigits", "2.54", "0.3048", false, "254", "3048"},
     {"FactorTrailingZerosCount", "2.54", "1.0000", false, "254", "10000"},
 };
+
+std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << c.name; }
 
 class CruncherErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -233,7 +278,9 @@ struct SciCase {
 const SciCase sciCases[] = {
     {"1.5E-1", ".15", false, 0},      {"1.5E-3", ".0015", false, 0},   {"1.234E2", "123.4", false, 0},
     {"1.234E3", "1234.", false, 0},   {"1.5E3", "1500.", false, 2},    {"-1.5E3", "1500.", true, 2},
-    {"15E3", "1500.", false, 2},      {"2.5e0", "2.5", false, 0},      {"1.5 E+2", "150.", false, 1},
+    {"15E3", "15000.", false, 3},     {"2.5e0", "2.5", false, 0},      {"1.5 E+2", "150.", false, 1},
+    {"+1.5E3", "1500.", false, 2},    {".25E1", "2.5", false, 0},      {"12.5E1", "125.", false, 0},
+    {"1,500.5E3", "1500500.", false, 2}, {" -1.5E3 ", "1500.", true, 2}, {"0.05E3", "0050.", false, 1},
 };
 
 TEST(CruncherScientific, ExpandsTheAmount)
@@ -422,7 +469,7 @@ TEST(CruncherFailures, UnsetDecimalSymbolRecognisesNone)
 
 TEST(CruncherFailures, CounterOverflowRaisesIntegerOverflow)
 {
-    for (const char* value : {"1E2147483647", "E2147483647", "1E-2147483648"}) {
+    for (const char* value : {"1E2147483647", "12.5E2147483646", "1E-2147483648"}) {
         SCOPED_TRACE(value);
         TCruncher t;
         t.decSep = '.';

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <set>
 #include <string>
@@ -73,6 +74,13 @@ TEST_P(TempCodes, FormulaTextZeroPointAndSecondPoint)
     EXPECT_EQ(second.inTemp, c.at);
     second.dotemp(c.code);
     EXPECT_TRUE(near(second.outTemp, c.gives)) << (double)second.outTemp;
+
+    // The exact form the engine takes its digits from is the same formula.
+    long double offset = 0;
+    ASSERT_TRUE(std::from_chars(entry->offset.data(), entry->offset.data() + entry->offset.size(), offset).ec ==
+                std::errc());
+    EXPECT_TRUE(near(offset / entry->div, c.zeroPoint)) << entry->offset;
+    EXPECT_TRUE(near((c.at * entry->mul + offset) / entry->div, c.gives));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, TempCodes, ::testing::ValuesIn(codeCases),
