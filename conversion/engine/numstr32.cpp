@@ -1,5 +1,7 @@
 #include "conversion/engine/numstr32.h"
 
+#include "conversion/engine/numtext.h"
+
 #include <array>
 #include <string_view>
 
@@ -191,24 +193,13 @@ std::string CentsToWords(std::string_view frac)
     return w;
 }
 
-void IncrementDigits(std::string& digits)
-{
-    std::size_t k = digits.size();
-    while (k > 0 && digits[k - 1] == '9')
-        digits[--k] = '0';
-    if (k == 0)
-        digits.insert(digits.begin(), '1');
-    else
-        ++digits[k - 1];
-}
-
 // Cents of .995 and more carry into the dollars.
 void CarryDollars(std::string& integer, std::string_view frac)
 {
     if (frac.size() > 2 && frac.substr(0, 2) == "99" && frac[2] >= '5') {
         if (integer.empty())
             integer = "0";
-        IncrementDigits(integer);
+        numtext::incrementDigits(integer);
     }
 }
 
@@ -224,7 +215,7 @@ std::string CurrencyText(std::string_view integer, std::string_view frac, char s
     while (cents.size() < 2)
         cents += '0';
     if (frac.size() > 2 && frac[2] >= '5')
-        IncrementDigits(cents);
+        numtext::incrementDigits(cents);
     if (cents.size() > 2)
         cents = "00";
     std::string grouped;
