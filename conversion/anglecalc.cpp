@@ -12,9 +12,6 @@ namespace kemto::conversion {
 
 namespace {
 
-// Round to the nearest integer, ties to even (the run-time library's Round).
-long double roundEven(long double x) { return std::nearbyintl(x); }
-
 int toInt(long double x)
 {
     if (!(x >= static_cast<long double>(std::numeric_limits<int>::min())
@@ -83,22 +80,24 @@ std::string fixedText(long double x, int decimals, char decimal)
 
 TDms ConvertForward(long double value)
 {
+    // Degrees and minutes are truncated towards zero. Truncation, not
+    // rounding of x - 0.5 to even: that rounds a whole 15 or 45 minutes
+    // (10.25, 10.75) down to 14 and 44 and leaves 60 seconds over.
     TDms r;
-    r.degrees = toInt(roundEven(value - 0.5L));
-    if (r.degrees < 0)
-        r.degrees += 1;
-    long double f = value - r.degrees;
-    const long double minutes = f > 0 ? roundEven(f * 60 - 0.5L) : roundEven(f * 60 + 0.5L);
-    r.minutes = toInt(minutes);
+    r.degrees = toInt(std::trunc(value));
+    long double f = value - r.degrees; // exact: a floating value less its whole part
+    r.minutes = toInt(std::trunc(f * 60));
     if (r.minutes == 60 || r.minutes == -60) {
-        r.degrees = toInt(roundEven(r.degrees + r.minutes * (1.0L / 60)));
+        // f*60 rounded up to a whole 60 for an f just short of one degree.
+        if (__builtin_add_overflow(r.degrees, r.minutes > 0 ? 1 : -1, &r.degrees))
+            throw EIntOverflow();
         r.minutes = 0;
         f = value - r.degrees;
     }
-    f = f - r.minutes * (1.0L / 60);
-    r.seconds = f * 3600;
-    if (r.seconds == 60) {
-        r.minutes += 1;
+    // Seconds from f*3600 in one rounding, less the whole minutes' 60 each.
+    r.seconds = f * 3600 - static_cast<long double>(r.minutes) * 60;
+    if (r.seconds == 60 || r.seconds == -60) {
+        r.minutes += r.seconds > 0 ? 1 : -1;
         r.seconds = 0;
     }
     return r;
@@ -114,9 +113,24 @@ std::optional<std::string> decimalToDmsText(std::string_view amount, char decima
     const auto value = readReal(amount, decimal);
     if (!value)
         return std::nullopt;
-    const TDms dms = ConvertForward(*value);
-    return std::to_string(dms.degrees) + " degrees, " + std::to_string(dms.minutes) + " minutes, "
-           + fixedText(dms.seconds, 2, decimal) + " seconds";
+    TDms dms = ConvertForward(*value);
+    // Seconds are shown to hundredths; 59.996 seconds shows as the next
+    // whole minute, never as "60.00 seconds", and 60 minutes as the next
+    // degree. The carry goes away from zero, as the angle's parts do.
+    std::string seconds = fixedText(dms.seconds, 2, decimal);
+    const std::string sixty = std::string("60") + decimal + "00";
+    if (seconds == sixty || seconds == "-" + sixty) {
+        const int step = seconds.front() == '-' ? -1 : 1;
+        dms.minutes += step;
+        seconds = fixedText(0, 2, decimal);
+        if (dms.minutes == 60 * step) {
+            dms.minutes = 0;
+            if (__builtin_add_overflow(dms.degrees, step, &dms.degrees))
+                throw EIntOverflow();
+        }
+    }
+    return std::to_string(dms.degrees) + " degrees, " + std::to_string(dms.minutes) + " minutes, " + seconds
+           + " seconds";
 }
 
 std::optional<std::string> dmsToDecimalText(std::string_view amount, char decimal, char thousands)
@@ -131,9 +145,17 @@ std::optional<std::string> dmsToDecimalText(std::string_view amount, char decima
     const auto second = text.find(thousands, first + 1);
     if (second == std::string_view::npos)
         return std::nullopt;
-    const auto degrees = readInteger(text.substr(0, first));
-    const auto minutes = readInteger(text.substr(first + 1, second - first - 1));
-    const auto seconds = readReal(text.substr(second + 1), decimal);
+    const std::string_view degreesText = text.substr(0, first);
+    const std::string_view minutesText = text.substr(first + 1, second - first - 1);
+    const std::string_view secondsText = text.substr(second + 1);
+    // The angle's one sign stands in front; a minus on a part would be
+    // added with the wrong sign (-76,-20,-31.56 would give -75.657900).
+    for (std::string_view part : {degreesText, minutesText, secondsText})
+        if (const auto at = part.find_first_not_of(' '); at != std::string_view::npos && part[at] == '-')
+            return std::nullopt;
+    const auto degrees = readInteger(degreesText);
+    const auto minutes = readInteger(minutesText);
+    const auto seconds = readReal(secondsText, decimal);
     if (!degrees || !minutes || !seconds)
         return std::nullopt;
     const long double result = ConvertBackward(*degrees, *minutes, *seconds);

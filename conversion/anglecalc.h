@@ -42,13 +42,15 @@ TDms ConvertForward(long double value);
 long double ConvertBackward(int degrees, int minutes, long double seconds);
 
 // Kind "D": the amount text in decimal degrees to the answer
-// "<d> degrees, <m> minutes, <s.ss> seconds". Empty when the text does not
-// read as a number.
+// "<d> degrees, <m> minutes, <s.ss> seconds", the seconds rounded to
+// hundredths (a rounded 60.00 carries into the minutes, 60 minutes into the
+// degrees). Empty when the text does not read as a number.
 std::optional<std::string> decimalToDmsText(std::string_view amount, char decimal);
 
 // Kind "G": the amount text "[-]degrees<thou>minutes<thou>seconds" to the
 // answer "[-]<d.dddddd> degrees". Empty when the text has fewer than two
-// thousands characters or a part does not read as a number.
+// thousands characters, a part does not read as a number, or a part after
+// the leading sign carries a minus of its own.
 std::optional<std::string> dmsToDecimalText(std::string_view amount, char decimal, char thousands);
 
 } // namespace kemto::conversion
