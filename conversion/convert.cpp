@@ -307,6 +307,9 @@ void TfrmConvert::FormCloseQuery()
 {
     ui::Application().clearOnHint(this);
     if (!chainStarted) {
+        // Left without Chain, the chain is over: a chain step that was not
+        // run must not make a later, unrelated conversion list its history.
+        chainRun = false;
         if (TfrmMain* m = mainWindow())
             m->Smart(false);
     }

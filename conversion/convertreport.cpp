@@ -29,14 +29,14 @@ struct Row {
 };
 
 // The rounding analysis: header, entered value, factor, reported value.
-std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool factorExact)
+std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool amountExact, bool factorExact)
 {
     const char d = q.decimal;
     const char n = q.numberDecimal;
     std::vector<Row> rows;
     rows.push_back({"Description\t\tRounding Error\t\tDerivation",
                     "Description\t\t\tRounding Error\t\t\tDerivation"});
-    if (q.inputExact) {
+    if (amountExact) {
         rows.push_back({"Entered Value\t\tExact\t\t\tExact", "Entered Value\t\t\tExact\t\t\t\tExact"});
     } else {
         const std::string tail =
@@ -50,7 +50,7 @@ std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool fa
                                  + derivation(c.stripAll(q.factor), d);
         rows.push_back({line, line});
     }
-    if (q.inputExact && factorExact) {
+    if (amountExact && factorExact) {
         rows.push_back({"Reported Value\t\tExact\t\t\tExact", "Reported Value\t\t\tExact\t\t\t\tExact"});
     } else {
         const std::string tail = exponentText(c.ansRE, n) + "\t\t\t" + derivation(c.ansStripped, d);
@@ -69,10 +69,32 @@ const std::string& answerOf(const TCruncher& c, int format)
     }
 }
 
-// The answer in a form the amount box reads back. The Scientific and Blanks
-// formats hold blanks, so they are handed on without them; a fixed text too
-// long for the main window's 40-character last answer goes in exponent form,
-// which keeps every digit.
+// How many significant digits the amount box reads from a fixed text: from
+// the first digit that is not 0; trailing zeros count only when fraction
+// digits are written (20. is read with one digit, as 1500 with two).
+std::size_t digitsReadBack(const std::string& text, char decimal)
+{
+    std::string digits;
+    for (char ch : text)
+        if (ch >= '0' && ch <= '9')
+            digits += ch;
+    const std::size_t at = text.find(decimal);
+    const bool fraction = at != std::string::npos && at + 1 < text.size();
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return 0;
+    const std::size_t last = fraction ? digits.size() - 1 : digits.find_last_not_of('0');
+    return last - first + 1;
+}
+
+// The answer in a form the amount box reads back with the value and the
+// significant digits the answer has, for the next step of a chain. The
+// Scientific and Blanks formats hold blanks, so they are handed on without
+// them. A fixed text whose last significant digits are zeros before the
+// decimal symbol (20. for the two digits 20) would be read with fewer
+// digits, and a fixed text too long for the main window's 40-character
+// last answer would not fit: both go in exponent form, which keeps every
+// digit.
 std::string handOnOf(const TCruncher& c, int format)
 {
     if (c.reTooHigh && c.roundMode != rmNone)
@@ -83,8 +105,10 @@ std::string handOnOf(const TCruncher& c, int format)
     case afScientific: text = without(c.ansSci, ' '); break;
     default: text = c.ansNoThou; break;
     }
-    if (text.size() > 40)
-        text = without(c.ansSci, ' ');
+    const std::string scientific = without(c.ansSci, ' ');
+    const std::size_t answerDigits = digitsReadBack(scientific.substr(0, scientific.find('E')), c.decSep);
+    if (text.size() > 40 || digitsReadBack(text, c.decSep) < answerDigits)
+        text = scientific;
     return text;
 }
 
@@ -120,6 +144,9 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
     try {
         c.loadValues(q.amount, q.inputExact, q.roundMode, q.factor, q.power, factorExact, q.signif, q.kind);
         c.makeVal();
+        // The engine takes a zero amount as exact by itself; the analysis
+        // and the indicators say what the answer was made from.
+        const bool amountExact = q.inputExact || c.inExact;
 
         const int format = std::clamp(q.answerFormat, 0, 3);
         r.answer = answerOf(c, format);
@@ -153,7 +180,7 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
                                  + std::to_string(q.power) + ") " + q.toName + q.decimal
                            : q.toName + " = " + c.tempFormula + ".";
 
-        r.exactAnswer = q.inputExact && factorExact;
+        r.exactAnswer = amountExact && factorExact;
         r.roundedAnswer = !r.exactAnswer && q.roundMode != rmNone;
 
         if (!spelledLine.empty()) {
@@ -162,7 +189,7 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
         }
         // Rounding None has no analysis: the dialog unticks the box.
         if (q.analysis && q.roundMode != rmNone) {
-            for (const Row& row : analysisRows(c, q, factorExact)) {
+            for (const Row& row : analysisRows(c, q, amountExact, factorExact)) {
                 r.memo.push_back(row.memo);
                 r.print.push_back(row.print);
             }

@@ -48,10 +48,11 @@ enum class TConversionOutcome {
 struct TConversionResult {
     TConversionOutcome outcome = TConversionOutcome::notANumber;
     std::string answer;       // in the chosen format (AnswerEdit)
-    // The answer as a number the amount box reads back, for the next step of
-    // a chain; empty when there is none ("R.E. too high").
+    // The answer as a number the amount box reads back with the answer's
+    // value and significant digits, for the next step of a chain; empty
+    // when there is none ("R.E. too high").
     std::string handOn;
-    bool exactAnswer = false;   // both amount and factor exact
+    bool exactAnswer = false;   // both amount (E&XACT, or a zero amount) and factor exact
     bool roundedAnswer = false; // otherwise, unless rounding is None
     std::vector<std::string> memo;  // the report for the memo
     std::vector<std::string> print; // the report for the printer
