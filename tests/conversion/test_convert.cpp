@@ -4,31 +4,22 @@
 // Print into a PDF file and help. Conversions of catalogue rows opened from
 // the real main window, and chains, are in test_convert_main.cpp.
 
-#include "conversion/convert.h"
+#include "tests/conversion/test_convert_support.h"
 
-#include "conversion/szctrls.h"
+#include "conversion/convert.h"
 #include "platform/core/regional.h"
 #include "platform/settings/reginifile.h"
 #include "platform/ui/application.h"
-#include "platform/ui/buttons.h"
-#include "platform/ui/checkbox.h"
-#include "platform/ui/edit.h"
 #include "platform/ui/help.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/panels.h"
-#include "platform/ui/radiogroup.h"
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QRadioButton>
-#include <QTest>
 #include <QTextCursor>
 
 #include <gmock/gmock.h>
@@ -47,6 +38,9 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 }
 
 using namespace kemto::conversion;
+using kemto::test::clickControl;
+using kemto::test::RowName;
+using kemto::test::WithRows;
 using kemto::ui::MessageRecorder;
 using kemto::ui::TMsgDlgType;
 using ::testing::ContainsRegex;
@@ -93,45 +87,14 @@ protected:
         QApplication::processEvents();
     }
 
-    void type(const QString& amount)
-    {
-        dlg->Edit1->setFocus();
-        dlg->Edit1->selectAll();
-        QTest::keyClick(dlg->Edit1, Qt::Key_Backspace);
-        QTest::keyClicks(dlg->Edit1, amount);
-    }
-
-    // Check boxes and radio buttons take a click on their box or caption
-    // only, so they are clicked near their left end.
-    void click(QWidget* w)
-    {
-        const bool boxed = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, boxed ? QPoint(8, w->height() / 2) : QPoint());
-    }
-
-    // Sets the settings page as the user does: Config, the choices, OK.
+    void type(const QString& amount) { kemto::test::typeAmount(*dlg, amount); }
+    void click(QWidget* w) { clickControl(w); }
     void configure(int rounding, int format, bool analysis = false, bool spelled = false)
     {
-        click(dlg->SpeedButton3);
-        EXPECT_EQ(dlg->SizingNotebook1->PageIndex(), 1);
-        click(dlg->RadioGroup1->button(rounding));
-        click(dlg->ansFormatRadioGroup->button(format));
-        if (dlg->AnalysisBox->Checked() != analysis)
-            click(dlg->AnalysisBox);
-        if (dlg->cbSpelled->Checked() != spelled)
-            click(dlg->cbSpelled);
-        click(dlg->BitBtn5);
-        EXPECT_EQ(dlg->SizingNotebook1->PageIndex(), 0);
+        kemto::test::configureDialog(*dlg, rounding, format, analysis, spelled);
     }
-
-    QString convert(const QString& amount)
-    {
-        type(amount);
-        click(dlg->BitBtn2);
-        return dlg->AnswerEdit->text();
-    }
-
-    QStringList memo() const { return dlg->Note2->toPlainText().split(QLatin1Char('\n')); }
+    QString convert(const QString& amount) { return kemto::test::convertAmount(*dlg, amount); }
+    QStringList memo() const { return kemto::test::memoLines(*dlg); }
 
     std::unique_ptr<MessageRecorder> boxes;
     std::unique_ptr<TfrmConvert> dlg;
@@ -180,6 +143,18 @@ TEST_F(ConvertDialog, ExactConvertsWithTheAmountExactOnce)
     EXPECT_EQ(dlg->AnswerEdit->text(), "20.");
     EXPECT_FALSE(dlg->exactAnswerButton->isChecked());
     EXPECT_TRUE(dlg->roundedAnswerButton->isChecked());
+}
+
+TEST_F(ConvertDialog, ZeroAmountIsReportedAsTheExactAmountItIsTaken)
+{
+    open(milesToKm);
+    configure(1, 0, /*analysis=*/true);
+    EXPECT_EQ(convert("0"), "0");
+    EXPECT_TRUE(dlg->exactAnswerButton->isChecked());
+    EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
+    EXPECT_THAT(memo().mid(1, 3), ElementsAre("Entered Value\t\tExact\t\t\tExact",
+                                              "Conversion Factor\t\tExact\t\t\tExact",
+                                              "Reported Value\t\tExact\t\t\tExact"));
 }
 
 TEST_F(ConvertDialog, EnterConvertsThroughTheHiddenDefaultButton)
@@ -278,8 +253,9 @@ struct FailureRow {
     const char* amount;
     const char* message;
 };
+void PrintTo(const FailureRow& r, std::ostream* os) { *os << r.name; }
 
-class ConvertFailure : public ConvertDialog, public ::testing::WithParamInterface<FailureRow> {};
+using ConvertFailure = WithRows<ConvertDialog, FailureRow>;
 
 TEST_P(ConvertFailure, BoxAndNothingChanged)
 {
@@ -313,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The amount reads as a number, but its significance cannot be read.
         FailureRow{"BadSignificance", {"miles", "kilometers", "rg", "mile", "x", "1.609344", 0, false}, "12.3",
                    "Rounder had problem with string to float."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(ConvertDialog, FloatingOverflowReachesTheErrorBoxAfterTheRunEnds)
 {
@@ -336,8 +312,9 @@ struct AngleRow {
     const char* amount;
     const char* answer;
 };
+void PrintTo(const AngleRow& r, std::ostream* os) { *os << r.name; }
 
-class ConvertAngle : public ConvertDialog, public ::testing::WithParamInterface<AngleRow> {};
+using ConvertAngle = WithRows<ConvertDialog, AngleRow>;
 
 TEST_P(ConvertAngle, AnswerWithoutReport)
 {
@@ -357,14 +334,25 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleRow{"NegativeDecimalToDms", "D", "-76.3421", "-76 degrees, -20 minutes, -31.56 seconds"},
                       AngleRow{"HalfDegreeNegative", "D", "-12.5", "-12 degrees, -30 minutes, 0.00 seconds"},
                       AngleRow{"WholeDegrees", "D", "13", "13 degrees, 0 minutes, 0.00 seconds"},
+                      // Whole minutes stay whole: no "14 minutes, 60.00 seconds".
+                      AngleRow{"QuarterDegree", "D", "10.25", "10 degrees, 15 minutes, 0.00 seconds"},
+                      AngleRow{"ThreeQuarters", "D", "10.75", "10 degrees, 45 minutes, 0.00 seconds"},
+                      AngleRow{"NegativeQuarter", "D", "-0.25", "0 degrees, -15 minutes, 0.00 seconds"},
+                      AngleRow{"MinuteJustUnderInBinary", "D", "12.2", "12 degrees, 12 minutes, 0.00 seconds"},
+                      AngleRow{"SecondsJustUnderAMinute", "D", "12.5833", "12 degrees, 34 minutes, 59.88 seconds"},
+                      // 59.9964 seconds shown to hundredths is the next minute, here the next degree.
+                      AngleRow{"SecondsRollIntoTheDegree", "D", "0.999999", "1 degrees, 0 minutes, 0.00 seconds"},
+                      AngleRow{"NegativeSecondsRollOver", "D", "-12.999999", "-13 degrees, 0 minutes, 0.00 seconds"},
                       AngleRow{"DmsToDecimal", "G", "47,23,19.5", "47.388750 degrees"},
                       AngleRow{"NegativeDmsToDecimal", "G", "-123,17,19", "-123.288611 degrees"},
                       AngleRow{"NegativeUnderOneDegree", "G", "-0,30,0", "-0.500000 degrees"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(ConvertDialog, AngleTextThatDoesNotReadKeepsTheAnswer)
 {
-    for (const auto& [kind, amount] : {std::pair{"G", "47,23"}, {"G", "47,x,3"}, {"D", "12,5"}}) {
+    // A minus inside the parts would be added against the angle's sign.
+    for (const auto& [kind, amount] : {std::pair{"G", "47,23"}, {"G", "47,x,3"}, {"D", "12,5"}, {"G", "--47,23,19"},
+                                       {"G", "-76,-20,-31.56"}}) {
         open({"degrees", "degrees minutes seconds", kind, "degree", "E", "1.0", 0, false});
         dlg->AnswerEdit->setText("previous");
         boxes->clear();

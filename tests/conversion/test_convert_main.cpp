@@ -6,25 +6,19 @@
 
 #include "tests/conversion/test_main_support.h"
 
-#include "conversion/szctrls.h"
-#include "platform/ui/buttons.h"
-#include "platform/ui/checkbox.h"
-#include "platform/ui/edit.h"
+#include "tests/conversion/test_convert_support.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/radiogroup.h"
-
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QRadioButton>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
+using kemto::test::clickControl;
 using kemto::test::field;
 using kemto::test::onNextModal;
+using kemto::test::RowName;
+using kemto::test::WithRows;
 using kemto::ui::MessageRecorder;
 
 class ConvertFromMain : public kemto::test::MainWindowFixture {
@@ -54,33 +48,13 @@ protected:
         ASSERT_FALSE(convert->isVisible());
     }
 
-    void click(QWidget* w)
-    {
-        const bool boxed = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, boxed ? QPoint(8, w->height() / 2) : QPoint());
-    }
-
-    // Types an amount over what the box holds and presses OK.
-    QString ok(const QString& amount)
-    {
-        convert->Edit1->selectAll();
-        QTest::keyClick(convert->Edit1, Qt::Key_Backspace);
-        QTest::keyClicks(convert->Edit1, amount);
-        click(convert->BitBtn2);
-        return convert->AnswerEdit->text();
-    }
-
+    void click(QWidget* w) { clickControl(w); }
+    QString ok(const QString& amount) { return kemto::test::convertAmount(*convert, amount); }
     void configure(int rounding, int format, bool analysis)
     {
-        click(convert->SpeedButton3);
-        click(convert->RadioGroup1->button(rounding));
-        click(convert->ansFormatRadioGroup->button(format));
-        if (convert->AnalysisBox->Checked() != analysis)
-            click(convert->AnalysisBox);
-        click(convert->BitBtn5);
+        kemto::test::configureDialog(*convert, rounding, format, analysis);
     }
-
-    QStringList memo() const { return convert->Note2->toPlainText().split(QLatin1Char('\n')); }
+    QStringList memo() const { return kemto::test::memoLines(*convert); }
 
     QString factorLine() const
     {
@@ -102,8 +76,9 @@ struct RoundingRow {
     const char* scientific;
     const char* blanks;
 };
+void PrintTo(const RoundingRow& r, std::ostream* os) { *os << r.name; }
 
-class ConvertRounding : public ConvertFromMain, public ::testing::WithParamInterface<RoundingRow> {};
+using ConvertRounding = WithRows<ConvertFromMain, RoundingRow>;
 
 TEST_P(ConvertRounding, AnswerInEachFormat)
 {
@@ -139,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "19.794 931 200 0"},
                       RoundingRow{"ThousandsLiberal", "1,234.5", 1, "1,986.7", "1986.7", "1.9867 E3", "1 986.7"},
                       RoundingRow{"ThousandsStandard", "1,234.5", 0, "1,987.", "1987.", "1.987 E3", "1 987."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(ConvertFromMain, ExactAnswerOfTheCatalogueFactor)
 {
@@ -147,8 +122,7 @@ TEST_F(ConvertFromMain, ExactAnswerOfTheCatalogueFactor)
     selectFactor("kilometers");
     convertWith([&] {
         configure(0, 1, true);
-        convert->Edit1->selectAll();
-        QTest::keyClicks(convert->Edit1, "12.3");
+        kemto::test::typeAmount(*convert, "12.3");
         click(convert->BitBtn4);
         EXPECT_EQ(convert->AnswerEdit->text(), "19.7949312000");
         EXPECT_TRUE(convert->exactAnswerButton->isChecked());
@@ -167,11 +141,7 @@ TEST_F(ConvertFromMain, TemperatureReportsItsFormula)
     convertWith([&] {
         EXPECT_EQ(convert->convKind, "fc");
         EXPECT_EQ(convert->convSignif, "E");
-        configure(0, 1, true);
-        click(convert->SpeedButton3);
-        if (!convert->cbSpelled->Checked())
-            click(convert->cbSpelled);
-        click(convert->BitBtn5);
+        kemto::test::configureDialog(*convert, 0, 1, true, /*spelled=*/true);
         EXPECT_EQ(ok("212"), "100.");
         // No spelled line for a temperature; its formula counts as exact.
         EXPECT_EQ(memo(), QStringList({"Description\t\tRounding Error\t\tDerivation",
@@ -182,7 +152,9 @@ TEST_F(ConvertFromMain, TemperatureReportsItsFormula)
                                        "(temperature)",
                                        "", "celsius degrees (temperature) = (fahrenheit temperature-32)*5/9.", "",
                                        "4.1.2"}));
-        EXPECT_EQ(ok("-40.0"), "-40.");
+        // -40.0 is good to half a tenth of a degree Fahrenheit, 0.028 of a
+        // degree Celsius: the tenths digit of the answer stands.
+        EXPECT_EQ(ok("-40.0"), "-40.0");
     });
 }
 
@@ -281,6 +253,27 @@ TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
     EXPECT_TRUE(boxes->empty());
 }
 
+TEST_F(ConvertFromMain, ReturnFromAChainStepEndsTheChain)
+{
+    search("miles");
+    selectFactor("kilometers");
+    convertWith([&] {
+        configure(1, 0, false);
+        ok("12.3");
+        click(convert->smartButton);
+    });
+    selectFactor("meters");
+    convertWith([&] { click(convert->SpeedButton6); }); // the chain step is never run
+    EXPECT_FALSE(main->chainActive);
+
+    convertWith([&] {
+        EXPECT_EQ(convert->Edit1->text(), "Enter amount here");
+        ok("2.5");
+        EXPECT_EQ(main->chainHistory.size(), 1);
+        EXPECT_EQ(memo(), QStringList({main->chainHistory.first(), "", factorLine(), "", "4.1.2"}));
+    });
+}
+
 struct HandOnRow {
     const char* name;
     int format;
@@ -289,8 +282,9 @@ struct HandOnRow {
     const char* handedOn;
     const char* nextAnswer;
 };
+void PrintTo(const HandOnRow& r, std::ostream* os) { *os << r.name; }
 
-class ConvertHandOn : public ConvertFromMain, public ::testing::WithParamInterface<HandOnRow> {};
+using ConvertHandOn = WithRows<ConvertFromMain, HandOnRow>;
 
 // Each answer format hands on a text that the next step reads as a number
 // with the answer's significant digits.
@@ -319,8 +313,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HandOnRow{"Thousands", 0, "1,234.5", "1,986.7", "1,986.7", "1,986,700."},
                       HandOnRow{"NoThousands", 1, "1,234.5", "1986.7", "1986.7", "1986700."},
                       HandOnRow{"Scientific", 2, "12.3", "1.98 E1", "1.98E1", "1.98 E4"},
-                      HandOnRow{"Blanks", 3, "1,234.5", "1 986.7", "1986.7", "1 986 700."}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      HandOnRow{"Blanks", 3, "1,234.5", "1 986.7", "1986.7", "1 986 700."},
+                      // 200. read back would have one digit, and the next step none to spare.
+                      HandOnRow{"SignificantZeros", 0, "124.", "200.", "2.00E2", "200,000."}),
+    RowName());
 
 TEST_F(ConvertFromMain, AFailedConversionLeavesNothingToChain)
 {
@@ -329,7 +325,7 @@ TEST_F(ConvertFromMain, AFailedConversionLeavesNothingToChain)
     convertWith([&] {
         configure(0, 0, false);
         EXPECT_EQ(ok("12.3"), "20.");
-        EXPECT_EQ(main->lastAnswer, "20.");
+        EXPECT_EQ(main->lastAnswer, "2.0E1"); // both digits of 20.
         EXPECT_EQ(ok("1"), "R.E. too high");
         EXPECT_TRUE(main->lastAnswer.isEmpty());
         boxes->clear();
