@@ -39,6 +39,7 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 
 using namespace kemto::conversion;
 using kemto::test::clickControl;
+using kemto::test::NamedRow;
 using kemto::test::RowName;
 using kemto::test::WithRows;
 using kemto::ui::MessageRecorder;
@@ -247,13 +248,11 @@ TEST_F(ConvertDialog, TooFewDigitsShowsTheEngineBox)
     EXPECT_TRUE(dlg->isVisible());
 }
 
-struct FailureRow {
-    const char* name;
+struct FailureRow : NamedRow {
     Hand hand;
     const char* amount;
     const char* message;
 };
-void PrintTo(const FailureRow& r, std::ostream* os) { *os << r.name; }
 
 using ConvertFailure = WithRows<ConvertDialog, FailureRow>;
 
@@ -306,13 +305,11 @@ TEST_F(ConvertDialog, FloatingOverflowReachesTheErrorBoxAfterTheRunEnds)
 
 // --- Angles -------------------------------------------------------------------
 
-struct AngleRow {
-    const char* name;
+struct AngleRow : NamedRow {
     const char* kind;
     const char* amount;
     const char* answer;
 };
-void PrintTo(const AngleRow& r, std::ostream* os) { *os << r.name; }
 
 using ConvertAngle = WithRows<ConvertDialog, AngleRow>;
 

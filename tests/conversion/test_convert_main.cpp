@@ -15,6 +15,7 @@
 namespace {
 
 using kemto::test::clickControl;
+using kemto::test::NamedRow;
 using kemto::test::field;
 using kemto::test::onNextModal;
 using kemto::test::RowName;
@@ -67,8 +68,7 @@ protected:
     std::unique_ptr<MessageRecorder> boxes;
 };
 
-struct RoundingRow {
-    const char* name;
+struct RoundingRow : NamedRow {
     const char* amount;
     int rounding;
     const char* thousands;
@@ -76,7 +76,6 @@ struct RoundingRow {
     const char* scientific;
     const char* blanks;
 };
-void PrintTo(const RoundingRow& r, std::ostream* os) { *os << r.name; }
 
 using ConvertRounding = WithRows<ConvertFromMain, RoundingRow>;
 
@@ -274,15 +273,13 @@ TEST_F(ConvertFromMain, ReturnFromAChainStepEndsTheChain)
     });
 }
 
-struct HandOnRow {
-    const char* name;
+struct HandOnRow : NamedRow {
     int format;
     const char* amount;
     const char* answer;
     const char* handedOn;
     const char* nextAnswer;
 };
-void PrintTo(const HandOnRow& r, std::ostream* os) { *os << r.name; }
 
 using ConvertHandOn = WithRows<ConvertFromMain, HandOnRow>;
 

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace kemto::test {
@@ -71,8 +73,22 @@ inline QStringList memoLines(const conversion::TfrmConvert& d)
     return d.Note2->toPlainText().split(QLatin1Char('\n'));
 }
 
+// A row of a table of cases begins with its name, which names its test
+// and stands for it in failure messages.
+struct NamedRow {
+    const char* name;
+};
+
+template <class Row>
+    requires std::derived_from<Row, NamedRow>
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 // A fixture run once for each row of a table.
 template <class Fixture, class Row>
+    requires std::derived_from<Row, NamedRow>
 class WithRows : public Fixture, public ::testing::WithParamInterface<Row> {};
 
 // Names each instance after its row's name.
