@@ -152,13 +152,13 @@ struct TApollo::State {
             scopeBounds(t);
             end = scopeEnd;
             // An entry below the scope's low bound moves to its first entry;
-            // walking forward from there never leaves it below again.
-            if (i != t->order.end()) {
-                if (t->compare(*i, low) < 0)
-                    i = scopeBegin;
-                else if (t->compare(*i, high) > 0)
-                    i = end;
-            }
+            // walking forward from there never leaves it below again. That
+            // first entry may lie above the high bound (a scope that admits
+            // nothing), and then the walk ends at once.
+            if (i != t->order.end() && t->compare(*i, low) < 0)
+                i = scopeBegin;
+            if (i != t->order.end() && t->compare(*i, high) > 0)
+                i = end;
         }
         // Records lie in file order, entries in key order: fetching the
         // records a few entries ahead keeps the walk from waiting on memory.

@@ -58,6 +58,7 @@ const SeekCase seekCases[] = {
     {"NewUnitsWithoutScope", "TARGLONG", nullptr, nullptr, "", false, false, true, "Nfurlongs", true, "furlongs"},
     {"LongKeyCutToWidth", "TARGLONG", nullptr, nullptr, "", false, false, true, padded("Tkelvin", 60) + "x", true, "kelvin"},
     {"LongDescDuplicateTest", "LONGDESC", nullptr, nullptr, "", false, true, true, padded("acre", 37), true, "acre"},
+    {"SoftSeekBelowAScopeThatAdmitsNothing", "TARGLONG", "Tm", "Tb", "", true, false, true, "Ta", false, "<EOF>"},
     {"LongDescAaScopeDropsZ", "LONGDESC", "aaaaaa", "yzzzzzz", "", true, false, true, "z", false, "<EOF>"},
     {"NumericTag", "CODE", nullptr, nullptr, "", false, false, true, "11", true, "meters per second"},
     {"NumericTagPaddedText", "CODE", nullptr, nullptr, "", false, false, true, "8          ", true, "fathoms"},
