@@ -1,6 +1,8 @@
 // The xBase engine on tables shaped like UNITS.DBF: loading with its three
 // tags, a soft seek under TARGLONG with the Standard scope and the unit-list
-// filter, and a walk of the filtered tag from end to end.
+// filter, a walk of the filtered tag from end to end, and the two ways an
+// encrypted record can be rewritten: in place under its record's nonce, or
+// by writing the whole table anew under a fresh table nonce (as pack does).
 
 #include "data/layouts/layouts.h"
 #include "platform/xbase/apollo.h"
@@ -123,11 +125,47 @@ void BM_WalkFilteredTag(benchmark::State& state)
     state.SetComplexityN(n);
 }
 
+// One record of an encrypted table written back in place: the record is
+// encrypted again under its own nonce and written through at once.
+void BM_ReplaceEncrypted(benchmark::State& state)
+{
+    const long n = state.range(0);
+    TApollo t;
+    t.Open(tableDir(n, true), "UNITS.DBF");
+    t.SetPassword(password);
+    const int abbr = t.FieldIndex("ABBR");
+    long rec = 1;
+    for (auto _ : state) {
+        t.Go(rec);
+        RecordBuffer r = t.Buffer();
+        r.SetString(abbr, rec % 2 ? "x" : "y");
+        t.Replace(r);
+        rec = rec % n + 1;
+    }
+    state.SetComplexityN(n);
+}
+
+// The same table written whole under a fresh nonce (a pack that drops
+// nothing): new file, every record encrypted, rename, tags built again.
+void BM_RewriteEncryptedWhole(benchmark::State& state)
+{
+    const long n = state.range(0);
+    TApollo t;
+    t.Open(tableDir(n, true), "UNITS.DBF", true);
+    t.SetPassword(password);
+    for (auto _ : state)
+        t.Pack();
+    state.SetComplexityN(n);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Load, plain, false)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
 BENCHMARK_CAPTURE(BM_Load, encrypted, true)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_SoftSeekFiltered)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oLogN);
 BENCHMARK(BM_WalkFilteredTag)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+BENCHMARK(BM_ReplaceEncrypted)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RewriteEncryptedWhole)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
