@@ -1,4 +1,5 @@
 #include "platform/dataset/dataset.h"
+#include "platform/dataset/text.h"
 
 #include <cfenv>
 #include <charconv>
@@ -9,34 +10,29 @@ namespace kemto::dataset {
 
 namespace {
 
-std::string_view trimRight(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
+using detail::numberText;
+using detail::trim;
+using detail::trimRight;
 
-std::string_view trim(std::string_view s)
+// The text from_chars is given: a leading "+" dropped (it takes only "-").
+// Empty when the text is no number at all, which from_chars alone would not
+// always say: it also reads "inf", "nan" and a sign after the "+".
+std::string_view numberBody(std::string_view t)
 {
-    s = trimRight(s);
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    return s;
-}
-
-std::string numberText(long double value)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    const bool plus = !t.empty() && t.front() == '+';
+    if (plus)
+        t.remove_prefix(1);
+    const std::string_view digits = !plus && !t.empty() && t.front() == '-' ? t.substr(1) : t;
+    if (digits.empty() || !((digits.front() >= '0' && digits.front() <= '9') || digits.front() == '.')
+        || digits.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+        return {};
+    return t;
 }
 
 long double parseFloat(std::string_view text)
 {
     const std::string_view t = trim(text);
-    std::string_view digits = t;
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
+    const std::string_view digits = numberBody(t);
     long double value = 0;
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || res.ec != std::errc() || res.ptr != digits.data() + digits.size())
@@ -47,9 +43,7 @@ long double parseFloat(std::string_view text)
 long parseInteger(std::string_view text)
 {
     const std::string_view t = trim(text);
-    std::string_view digits = t;
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
+    const std::string_view digits = numberBody(t);
     long value = 0;
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || res.ec != std::errc() || res.ptr != digits.data() + digits.size())

@@ -1,4 +1,5 @@
 #include "platform/dataset/dataset.h"
+#include "platform/dataset/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,22 +13,6 @@ namespace {
 bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string keyNumberText(long double value)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
 }
 
 } // namespace
@@ -832,7 +817,7 @@ std::vector<std::string> TTable::masterFieldNames() const
     std::string_view rest = masterFields_;
     while (!rest.empty()) {
         const size_t semi = rest.find(';');
-        const std::string_view name = trimmed(rest.substr(0, semi));
+        const std::string_view name = detail::trim(rest.substr(0, semi));
         if (!name.empty())
             names.emplace_back(name);
         if (semi == std::string_view::npos)
@@ -928,7 +913,7 @@ bool TTable::applyMasterScope(bool force)
                 // A key that is no number matches no row.
             }
         }
-        key = keyNumberText(number);
+        key = detail::numberText(number);
     } else {
         for (const std::string& name : names)
             key += master->FieldByName(name)->StoredText();
@@ -963,7 +948,7 @@ void TTable::copyMasterKey()
     const xbase::TagDef* tag = currentTag();
     if (names.size() != 1 || !tag)
         return;
-    const TField* target = FindField(trimmed(tag->expression));
+    const TField* target = FindField(detail::trim(tag->expression));
     const TField* source = masterSource_->DataSet()->FindField(names[0]);
     if (!target || target->Calculated() || !source || source->IsNull())
         return;

@@ -1,5 +1,6 @@
 #include "platform/dataset/dataset.h"
 #include "tests/dataset/dataset_fixture.h"
+#include "platform/dataset/text.h"
 
 #include <cmath>
 
@@ -92,6 +93,41 @@ TEST_F(DatasetTable, BadReadsAndUnknownFieldsRaiseClearErrors)
 
     TTable closed;
     EXPECT_THROW(closed.First(), EDatabaseError);
+}
+
+// A text field read as a number takes only number text: what the run-time
+// library's reader refuses raises its conversion error.
+TEST_F(DatasetTable, TextReadAsANumberMustBeOne)
+{
+    struct Case {
+        const char* text;
+        bool isNumber;
+        long double value;
+    };
+    const Case cases[] = {
+        {" 2.5", true, 2.5L}, {"+7", true, 7}, {"-1e3", true, -1000}, {".5", true, 0.5L},
+        {"nan", false, 0},    {"inf", false, 0}, {"-infinity", false, 0}, {"+-5", false, 0},
+        {"5 x", false, 0},    {"", false, 0},
+    };
+    tbl.Open();
+    TField* name = tbl.FieldByName("NAME");
+    for (const Case& c : cases) {
+        tbl.Edit();
+        name->SetAsString(c.text);
+        if (c.isNumber) {
+            EXPECT_EQ(name->AsFloat(), c.value) << c.text;
+        } else {
+            try {
+                name->AsFloat();
+                ADD_FAILURE() << "'" << c.text << "' read as a number";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.what(), "'" + std::string(kemto::dataset::detail::trim(c.text))
+                                        + "' is not a valid floating point value");
+            }
+            EXPECT_THROW(name->AsInteger(), EConvertError) << c.text;
+        }
+        tbl.Cancel();
+    }
 }
 
 TEST_F(DatasetTable, ValuesAreSetOnlyWhileEditingAndOnlyWhenTheyFit)
