@@ -25,6 +25,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
 
 namespace kemto::conversion {
 
@@ -64,6 +68,31 @@ W* named(W* w, const char* name, const QString& hint = QString())
 }
 
 void showInfo(const char* text) { ui::MessageDlg(QString::fromUtf8(text), ui::TMsgDlgType::mtInformation, ui::mbOK); }
+
+// Tab stops under which the memo form of the rounding analysis lines up in
+// three columns and fits the memo: a label and two tabs reach the error
+// column; an error text and three tabs, or the heading "Rounding Error" and
+// two, reach the derivation column. Further tabs go by the usual distance.
+QList<QTextOption::Tab> analysisTabStops(const QFontMetricsF& fm)
+{
+    qreal label = 0;
+    for (const char* text : analysisLabels)
+        label = std::max(label, fm.horizontalAdvance(QString::fromLatin1(text)));
+    // The widest error text; the memo's fonts give every digit one width.
+    const qreal error = std::max(fm.horizontalAdvance(QStringLiteral("8.8888E-88")),
+                                 fm.horizontalAdvance(QStringLiteral("Exact")));
+    const qreal heading = fm.horizontalAdvance(QString::fromLatin1(analysisErrorHeading));
+    const qreal gap = fm.averageCharWidth();
+    const qreal errorColumn = label + 2 * gap;
+    const qreal afterError = errorColumn + error + gap;
+    // The heading is wider than any error text, so its first tab passes
+    // the stop an error text's first tab takes.
+    const qreal afterHeading = std::max(errorColumn + heading, afterError) + gap;
+    QList<QTextOption::Tab> stops;
+    for (qreal at : {label + gap, errorColumn, afterError, afterHeading, afterHeading + gap})
+        stops.append(QTextOption::Tab(at, QTextOption::LeftTab));
+    return stops;
+}
 
 } // namespace
 
@@ -169,13 +198,18 @@ void TfrmConvert::buildConversionPage(QWidget* page)
     Note2 = named(new QPlainTextEdit(page), "Note2");
     Note2->setReadOnly(true);
     Note2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Lines are not broken, so the analysis rows keep their columns; a
-    // long line scrolls.
-    Note2->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Note2->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Long lines (the spelled line, long unit names) wrap at the memo's
+    // width, so none is cut off.
+    Note2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Note2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Note2->setGeometry(16, 108, 440, 206);
-    // Tab stops every eight average characters, as on paper.
-    Note2->setTabStopDistance(8 * QFontMetricsF(Note2->font()).averageCharWidth());
+    {
+        const QFontMetricsF metrics(Note2->font());
+        Note2->setTabStopDistance(8 * metrics.averageCharWidth());
+        QTextOption option = Note2->document()->defaultTextOption();
+        option.setTabs(analysisTabStops(metrics));
+        Note2->document()->setDefaultTextOption(option);
+    }
     ui::setHelpContext(Note2, topicReport);
 
     const int y = 322;

@@ -9,6 +9,7 @@
 #include "conversion/engine/cruncher.h"
 #include "conversion/engine/numstr32.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ struct TConversionResult {
     std::vector<std::string> print; // the report for the printer
     std::string answerLine;         // the line the chain history gets
 };
+
+// The first column of the rounding-analysis rows and the heading of its
+// second: the memo lays out its tab stops from their widths.
+inline constexpr std::array<const char*, 6> analysisLabels{"Description",    "Entered Value",   "Entered Digits",
+                                                           "Conversion Factor", "Reported Value", "Reported Digits"};
+inline constexpr const char* analysisErrorHeading = "Rounding Error";
 
 // The box texts of the failures.
 inline constexpr const char* notANumberText = "Cannot convert what you entered number to a number.";

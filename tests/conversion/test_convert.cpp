@@ -20,12 +20,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextCursor>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // Readable failure messages for Qt's strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -120,6 +124,46 @@ TEST_F(ConvertDialog, ReportOfAnOrdinaryConversionWithAnalysis)
                                              "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).",
                                              "Reported Digits\t\t\t2.5000E-02\t\t\t(.5/20).", "", answer, "",
                                              factor, "", "Conversion Kemto Freeware Version 4.1.2"}));
+}
+
+// Where the memo shows the start of each tab-separated cell of a line.
+std::vector<qreal> cellStarts(const QTextBlock& block)
+{
+    std::vector<qreal> xs;
+    const QString text = block.text();
+    const QTextLine line = block.layout()->lineAt(0);
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] != QLatin1Char('\t') && (i == 0 || text[i - 1] == QLatin1Char('\t')))
+            xs.push_back(line.cursorToX(i));
+    return xs;
+}
+
+TEST_F(ConvertDialog, ReportFitsTheMemoWithTheAnalysisInColumns)
+{
+    const QString longName = "international nautical miles (approximate)";
+    open({longName, longName, "rg", "nautical mile", "12", "1.23456789012", 0, false});
+    configure(1, 0, /*analysis=*/true, /*spelled=*/true);
+    const qreal width = dlg->Note2->viewport()->width();
+    for (const bool exact : {false, true}) {
+        type("1234.56789012");
+        click(exact ? dlg->BitBtn4 : dlg->BitBtn2);
+        QApplication::processEvents();
+        const QTextDocument* doc = dlg->Note2->document();
+        const QTextBlock header = doc->findBlockByNumber(2);
+        ASSERT_EQ(header.text().left(11), "Description");
+        const std::vector<qreal> columns = cellStarts(header);
+        ASSERT_EQ(columns.size(), 3u);
+        for (int row = 2; row <= 5; ++row) {
+            const QTextBlock b = doc->findBlockByNumber(row);
+            ASSERT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+            EXPECT_EQ(cellStarts(b), columns) << b.text().toStdString();
+        }
+        // Long lines wrap inside the memo rather than run past its edge.
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (int i = 0; i < b.layout()->lineCount(); ++i)
+                EXPECT_LE(b.layout()->lineAt(i).naturalTextWidth(), width) << b.text().toStdString();
+        EXPECT_GT(doc->findBlockByNumber(0).layout()->lineCount(), 1); // the spelled line
+    }
 }
 
 TEST_F(ConvertDialog, ExactConvertsWithTheAmountExactOnce)
