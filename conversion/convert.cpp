@@ -277,7 +277,7 @@ void TfrmConvert::connectHandlers()
 {
     OnShow = ui::handler(this, &TfrmConvert::FormShow);
     OnClose = ui::handler(this, &TfrmConvert::FormCloseQuery);
-    Edit1->OnKeyPress = ui::handler(this, &TfrmConvert::Edit1KeyPress);
+    Edit1->OnKeyDown = ui::handler(this, &TfrmConvert::Edit1KeyPress);
     BitBtn1->OnClick = ui::handler(this, &TfrmConvert::BitBtn1Click);
     BitBtn2->OnClick = ui::handler(this, &TfrmConvert::BitBtn1Click);
     BitBtn4->OnClick = ui::handler(this, &TfrmConvert::BitBtn4Click);
@@ -351,7 +351,7 @@ void TfrmConvert::FormCloseQuery()
 
 void TfrmConvert::DisplayHint() { pnlBoxHint->setCaption(ui::Application().Hint()); }
 
-void TfrmConvert::Edit1KeyPress(QChar&)
+void TfrmConvert::Edit1KeyPress(int&, Qt::KeyboardModifiers)
 {
     if (!BitBtn2->isEnabled()) {
         BitBtn2->setEnabled(true);

@@ -115,7 +115,8 @@ public:
     // --- Handlers -------------------------------------------------------------
     void FormShow();
     void FormCloseQuery();
-    void Edit1KeyPress(QChar& key);
+    // Any key pressed in the amount box, Backspace and Ctrl+V included.
+    void Edit1KeyPress(int& key, Qt::KeyboardModifiers shift);
     void BitBtn1Click();       // OK (also BitBtn2 and Enter)
     void BitBtn4Click();       // E&XACT
     void SmartButtonClick();   // C&hain

@@ -454,6 +454,15 @@ TEST_F(ConvertDialog, ShowingPreparesButtonsAndPanels)
     open(milesToKm);
     EXPECT_FALSE(dlg->smartButton->isEnabled());
     EXPECT_TRUE(dlg->AnswerEdit->text().isEmpty());
+
+    // Any key: an amount pasted over the prompt converts as well as a typed one.
+    ASSERT_FALSE(dlg->BitBtn4->isEnabled());
+    QApplication::clipboard()->setText("12.3");
+    dlg->Edit1->selectAll();
+    QTest::keyClick(dlg->Edit1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dlg->Edit1->text(), "12.3");
+    EXPECT_TRUE(dlg->BitBtn2->isEnabled());
+    EXPECT_TRUE(dlg->BitBtn4->isEnabled());
 }
 
 TEST_F(ConvertDialog, ReceiveDataCutsNamesAndKind)
