@@ -8,30 +8,32 @@ using xbase::FieldDef;
 using xbase::TableLayout;
 using xbase::TagDef;
 
-// Numeric widths: unit codes get 11 digits (the width the tabular window pads
-// a code to when it seeks one), subject groups and data sources 2, powers of
-// ten 4 (-999 to 9999). No catalogue number is tiny or huge: factor digits
-// are text.
+namespace {
+
+FieldDef text(const char* name, int width) { return {name, 'C', width, 0}; }
+FieldDef logical(const char* name) { return {name, 'L', 1, 0}; }
+FieldDef date(const char* name) { return {name, 'D', 8, 0}; }
+
+// Numeric widths. No catalogue number is tiny or huge (factor digits are
+// text), so whole numbers in N fields hold every value.
+// Unit codes: 11 digits, the width the tabular window pads a code to when it
+// seeks one.
+FieldDef unitCode(const char* name) { return {name, 'N', 11, 0}; }
+// Subject groups and data sources: 2 digits.
+FieldDef smallNumber(const char* name) { return {name, 'N', 2, 0}; }
+// Powers of ten: -999 to 9999.
+FieldDef power(const char* name) { return {name, 'N', 4, 0}; }
+
+} // namespace
+
 void registerCatalogueLayouts()
 {
     xbase::registerLayout(TableLayout{
         "UNITS.DBF",
         {
-            {"TARGET", 'C', 1, 0},
-            {"LONG", 'C', 37, 0},
-            {"UCODE", 'N', 11, 0},
-            {"GOTTARGET", 'L', 1, 0},
-            {"SINGULAR", 'C', 66, 0},
-            {"ABBR", 'C', 24, 0},
-            {"SI", 'L', 1, 0},
-            {"SAC", 'C', 3, 0},
-            {"GC", 'N', 2, 0},
-            {"CREATION_D", 'D', 8, 0},
-            {"CREATION_T", 'C', 11, 0},
-            {"POSTED", 'L', 1, 0},
-            {"BASENUM", 'N', 4, 0},
-            {"BASENAME", 'C', 9, 0},
-            {"BASECHAR", 'C', 2, 0},
+            text("TARGET", 1), text("LONG", 37), unitCode("UCODE"), logical("GOTTARGET"), text("SINGULAR", 66),
+            text("ABBR", 24), logical("SI"), text("SAC", 3), smallNumber("GC"), date("CREATION_D"),
+            text("CREATION_T", 11), logical("POSTED"), power("BASENUM"), text("BASENAME", 9), text("BASECHAR", 2),
         },
         {
             TagDef{"TARGLONG", "TARGET+LONG", 'C'},
@@ -42,44 +44,20 @@ void registerCatalogueLayouts()
     xbase::registerLayout(TableLayout{
         "FACTORS.DBF",
         {
-            {"SOURCEUNIT", 'C', 37, 0},
-            {"TARGETUNIT", 'C', 37, 0},
-            {"SCODE", 'N', 11, 0},
-            {"TCODE", 'N', 11, 0},
-            {"SI", 'L', 1, 0},
-            {"EDITABLE", 'L', 1, 0},
-            {"DATASOURCE", 'N', 2, 0},
-            {"NEW", 'L', 1, 0},
-            {"FACTOR", 'C', 30, 0},
-            {"POWER", 'N', 4, 0},
-            {"SIGNIFICAN", 'C', 2, 0},
-            {"EXACT", 'L', 1, 0},
-            {"CREATED_DA", 'D', 8, 0},
-            {"CREATED_TI", 'C', 11, 0},
-            {"POSTED", 'L', 1, 0},
-            {"MULTIPLE", 'C', 1, 0},
-            {"RECTYPE", 'C', 1, 0},
+            text("SOURCEUNIT", 37), text("TARGETUNIT", 37), unitCode("SCODE"), unitCode("TCODE"), logical("SI"),
+            logical("EDITABLE"), smallNumber("DATASOURCE"), logical("NEW"), text("FACTOR", 30), power("POWER"),
+            text("SIGNIFICAN", 2), logical("EXACT"), date("CREATED_DA"), text("CREATED_TI", 11), logical("POSTED"),
+            text("MULTIPLE", 1), text("RECTYPE", 1),
         },
         {
             TagDef{"SOURCETARG", "SOURCEUNIT+TARGETUNIT", 'C'},
             TagDef{"SCODE", "SCODE", 'N'},
         },
     });
-    xbase::registerLayout(TableLayout{
-        "LASTCOUN.DBF",
-        {
-            {"UCODE", 'N', 11, 0},
-        },
-        {},
-    });
+    xbase::registerLayout(TableLayout{"LASTCOUN.DBF", {unitCode("UCODE")}, {}});
     xbase::registerLayout(TableLayout{
         "SCIGENID.DBF",
-        {
-            {"AREADESCRI", 'C', 55, 0},
-            {"SCIAREACOD", 'C', 3, 0},
-            {"GENAREACOD", 'N', 2, 0},
-            {"GENAREA", 'C', 31, 0},
-        },
+        {text("AREADESCRI", 55), text("SCIAREACOD", 3), smallNumber("GENAREACOD"), text("GENAREA", 31)},
         {
             // The new-entry window lists the science areas by description.
             TagDef{"AREA", "AREADESCRI", 'C'},

@@ -383,15 +383,8 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
 
 void TDBGrid::keyPressEvent(QKeyEvent* e)
 {
-    if (OnKeyDown) {
-        int key = e->key();
-        auto h = OnKeyDown;
-        guarded([&] { h(key, e->modifiers()); });
-        if (key == 0) {
-            e->accept();
-            return;
-        }
-    }
+    if (guardedKeyDown(OnKeyDown, e))
+        return;
     TTable* t = model_->table();
     if (editing_ && t && !t->ReadOnly && e->modifiers() == Qt::NoModifier && state() != EditingState) {
         const bool insert = e->key() == Qt::Key_Insert;

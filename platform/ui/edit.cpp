@@ -87,15 +87,8 @@ void TEdit::textChangedHere(const QString&)
 
 void TEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (OnKeyDown) {
-        int key = e->key();
-        auto h = OnKeyDown;
-        guarded([&] { h(key, e->modifiers()); });
-        if (key == 0) {
-            e->accept();
-            return;
-        }
-    }
+    if (guardedKeyDown(OnKeyDown, e))
+        return;
     if (OnKeyPress && !e->text().isEmpty() && e->text().at(0).isPrint()) {
         QChar ch = e->text().at(0);
         auto h = OnKeyPress;

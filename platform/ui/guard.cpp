@@ -4,6 +4,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/msgbox.h"
 
+#include <QKeyEvent>
+
 namespace kemto::ui {
 
 namespace {
@@ -57,6 +59,19 @@ void handleCurrentException() noexcept
         // Showing the box failed (no memory): nothing more can be done here,
         // and nothing may leave the handler.
     }
+}
+
+bool guardedKeyDown(const std::function<void(int& key, Qt::KeyboardModifiers shift)>& handler, QKeyEvent* e)
+{
+    if (!handler)
+        return false;
+    int key = e->key();
+    auto h = handler;   // the handler may replace itself
+    guarded([&] { h(key, e->modifiers()); });
+    if (key != 0)
+        return false;
+    e->accept();
+    return true;
 }
 
 } // namespace kemto::ui

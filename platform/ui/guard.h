@@ -8,9 +8,12 @@
 #include <QObject>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+
+class QKeyEvent;
 
 namespace kemto::ui {
 
@@ -34,6 +37,11 @@ void guarded(F&& fn) noexcept
         handleCurrentException();
     }
 }
+
+// Runs a control's key-down handler through the guard with the event's key.
+// A handler that sets the key to 0 swallows it: the event is accepted and
+// true comes back, and the control does nothing more with it.
+bool guardedKeyDown(const std::function<void(int& key, Qt::KeyboardModifiers shift)>& handler, QKeyEvent* e);
 
 // Connects a signal to a member function of a receiver through the guard.
 // The member may take fewer arguments than the signal carries (a prefix).

@@ -307,32 +307,26 @@ void TReportPrinter::PrintRight(const QString& text, double x)
     drawText(text, x, TPrintJustify::pjRight);
 }
 
-void TReportPrinter::PrintFooter(const QString& text, TPrintJustify justify)
+// Writes text on the line whose top is at y, justified between the left and
+// right margins; the cursor stays where it was.
+void TReportPrinter::printBetweenMargins(const QString& text, TPrintJustify justify, double y)
 {
     const double keepY = y_;
-    y_ = PageHeight() - MarginBottom - LineHeight();
+    y_ = y;
     const double left = MarginLeft, right = PageWidth() - MarginRight;
-    if (justify == TPrintJustify::pjLeft)
-        drawText(text, left, justify);
-    else if (justify == TPrintJustify::pjRight)
-        drawText(text, right, justify);
-    else
-        drawText(text, (left + right) / 2, justify);
+    const double x = justify == TPrintJustify::pjLeft ? left : justify == TPrintJustify::pjRight ? right : (left + right) / 2;
+    drawText(text, x, justify);
     y_ = keepY;
+}
+
+void TReportPrinter::PrintFooter(const QString& text, TPrintJustify justify)
+{
+    printBetweenMargins(text, justify, PageHeight() - MarginBottom - LineHeight());
 }
 
 void TReportPrinter::PrintHeader(const QString& text, TPrintJustify justify)
 {
-    const double keepY = y_;
-    y_ = MarginTop;
-    const double left = MarginLeft, right = PageWidth() - MarginRight;
-    if (justify == TPrintJustify::pjLeft)
-        drawText(text, left, justify);
-    else if (justify == TPrintJustify::pjRight)
-        drawText(text, right, justify);
-    else
-        drawText(text, (left + right) / 2, justify);
-    y_ = keepY;
+    printBetweenMargins(text, justify, MarginTop);
 }
 
 } // namespace kemto::ui

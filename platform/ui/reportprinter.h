@@ -150,6 +150,7 @@ private:
     void endPage();
     void writeCell(const QString& text, double left, double width, TPrintJustify j, double margin);
     void drawText(const QString& text, double x, TPrintJustify j);
+    void printBetweenMargins(const QString& text, TPrintJustify justify, double y);
     void afterHeader();
     void finish();
 };

@@ -377,6 +377,15 @@ struct TApollo::State {
         }
         lockFd = fd;
     }
+
+    // The table's file was written anew (pack, zap, encryption): the lock
+    // moves to the new file and nothing read before is kept.
+    void fileReplaced()
+    {
+        relock();
+        cacheValid = false;
+        itVersion = 0;
+    }
 };
 
 TApollo::TApollo() : s_(std::make_unique<State>()) {}
@@ -499,11 +508,8 @@ void TApollo::Encrypt()
     if (s.password.empty())
         throw EXBaseError(s.where() + "a table is encrypted with the password set on it, and none is set");
     s.img->rewrite(TableImage::Rewrite::Encrypt, s.password);
-    for (TApollo* h : s.img->handles) {
-        h->s_->relock();
-        h->s_->itVersion = 0;
-        h->s_->cacheValid = false;
-    }
+    for (TApollo* h : s.img->handles)
+        h->s_->fileReplaced();
 }
 
 void TApollo::CreateTable(const std::string& dir, const std::string& name, const std::vector<FieldDef>& fields)
@@ -980,8 +986,7 @@ void TApollo::Pack()
     s.img->rewrite(TableImage::Rewrite::Pack);
     for (TApollo* h : s.img->handles) {
         State& o = *h->s_;
-        o.relock();
-        o.cacheValid = false;
+        o.fileReplaced();
         o.toEof();
         if (o.authorized)
             o.goTop();
@@ -995,8 +1000,7 @@ void TApollo::Zap()
     s.img->rewrite(TableImage::Rewrite::Zap);
     for (TApollo* h : s.img->handles) {
         State& o = *h->s_;
-        o.relock();
-        o.cacheValid = false;
+        o.fileReplaced();
         o.toEof();
         o.bof = true;
     }

@@ -667,16 +667,19 @@ private:
         ~Depth() { --p.depth_; }
     };
 
-    NodePtr orExpr()
+    // left .OR. right .OR. ..., and the same for .AND.: logical operands
+    // joined from the left.
+    template <class Node>
+    NodePtr logicalChain(Tok op, const char* name, NodePtr (Parser::*operand)())
     {
-        NodePtr left = andExpr();
-        while (tok_.kind == Tok::Or) {
+        NodePtr left = (this->*operand)();
+        while (tok_.kind == op) {
             int pos = tok_.pos;
             advance();
-            NodePtr right = andExpr();
-            expectType(left, 'L', ".OR.");
-            expectType(right, 'L', ".OR.");
-            auto n = make<OrNode>(pos, 'L');
+            NodePtr right = (this->*operand)();
+            expectType(left, 'L', name);
+            expectType(right, 'L', name);
+            auto n = make<Node>(pos, 'L');
             n->a = std::move(left);
             n->b = std::move(right);
             left = std::move(n);
@@ -684,22 +687,8 @@ private:
         return left;
     }
 
-    NodePtr andExpr()
-    {
-        NodePtr left = notExpr();
-        while (tok_.kind == Tok::And) {
-            int pos = tok_.pos;
-            advance();
-            NodePtr right = notExpr();
-            expectType(left, 'L', ".AND.");
-            expectType(right, 'L', ".AND.");
-            auto n = make<AndNode>(pos, 'L');
-            n->a = std::move(left);
-            n->b = std::move(right);
-            left = std::move(n);
-        }
-        return left;
-    }
+    NodePtr orExpr() { return logicalChain<OrNode>(Tok::Or, ".OR.", &Parser::andExpr); }
+    NodePtr andExpr() { return logicalChain<AndNode>(Tok::And, ".AND.", &Parser::notExpr); }
 
     NodePtr notExpr()
     {
