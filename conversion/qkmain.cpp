@@ -32,6 +32,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <optional>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -110,18 +111,6 @@ struct TfrmMain::Parts {
     ui::TBevel* Bevel2 = nullptr;  // the frame around the sentence
     TFormSizer* FormSizer1 = nullptr;
 
-    QAction* Editaddfactors1 = nullptr;
-    QAction* scientificmultiplier1 = nullptr;
-    QAction* ScanandConvert1 = nullptr;
-    QAction* exit1 = nullptr;
-    QAction* Factors1 = nullptr;
-    QAction* Units = nullptr;
-    QAction* Filter2 = nullptr;
-    QAction* International1 = nullptr;
-    QAction* Expression1 = nullptr;
-    QAction* help2 = nullptr;
-    QAction* AboutConversionKemto1 = nullptr;
-
     bool centred = false;
     // The factor row whose text failed its check and whose message has been
     // shown; the message is not shown again until another row has been.
@@ -132,6 +121,8 @@ struct TfrmMain::Parts {
     // While the tables are attached again after a conversion, the factor
     // rows passed on the way do not change the sentence.
     bool holdSentence = false;
+    // The search text whose seek was refused, while the box still holds it.
+    std::optional<QString> refusedSearch;
 };
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), p_(std::make_unique<Parts>())
@@ -207,15 +198,16 @@ void TfrmMain::buildControls()
     p_->client = client;
     setCentralWidget(client);
 
-    auto named = [](QWidget* w, const char* name, int tieFlags) {
+    // Each control by its name, its tie flags and its place in the client area.
+    auto named = [](QWidget* w, const char* name, int tieFlags, const QRect& place) {
         w->setObjectName(QString::fromLatin1(name));
         ui::setTag(w, tieFlags);
+        w->setGeometry(place);
     };
 
     // The top panel: the program's picture and the filter gauge.
     p_->Panel1 = new ui::TPanel(client);
-    named(p_->Panel1, "Panel1", 0);
-    p_->Panel1->setGeometry(0, 0, clientWidth, 50);
+    named(p_->Panel1, "Panel1", 0, {0, 0, clientWidth, 50});
     p_->Image1 = new QLabel(p_->Panel1);
     p_->Image1->setObjectName(QStringLiteral("Image1"));
     p_->Image1->setGeometry(8, 9, 32, 32);
@@ -229,13 +221,12 @@ void TfrmMain::buildControls()
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setKind(ui::TGaugeKind::gkPie);
     Gauge1->setForeColor(ui::clMaroon());
-    Gauge1->setBackColor(ui::clSilver());
+    Gauge1->setBackColor(ui::clGray());
     Gauge1->setGeometry(51, 5, 40, 40);
     ui::TApplication::setHintOf(Gauge1, QStringLiteral("Filter Gauge"));
 
     btnChangeMultiple = new ui::TButton(QStringLiteral("&more"), client);
-    named(btnChangeMultiple, "btnChangeMultiple", 0);
-    btnChangeMultiple->setGeometry(104, 13, 64, 24);
+    named(btnChangeMultiple, "btnChangeMultiple", 0, {104, 13, 64, 24});
     ui::TApplication::setHintOf(btnChangeMultiple,
                                 QStringLiteral("When active shows alternate SI picklist of Convert To units."));
     // Enabled by the sentence for SI targets once the SI multiple chooser
@@ -243,9 +234,8 @@ void TfrmMain::buildControls()
     btnChangeMultiple->setEnabled(false);
 
     edFindFrom = new ui::TEdit(QStringLiteral("type here"), client);
-    named(edFindFrom, "edFindFrom", tieStretchWidth);
+    named(edFindFrom, "edFindFrom", tieStretchWidth, {8, 56, 350, 22});
     edFindFrom->setCharCase(ui::TEditCharCase::ecLowerCase);
-    edFindFrom->setGeometry(8, 56, 350, 22);
     edFindFrom->OnKeyUp = [this](int&, Qt::KeyboardModifiers) { edFindFromKeyUp(); };
     edFindFrom->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         if (edFindFrom->text() == QStringLiteral("type here"))
@@ -253,8 +243,7 @@ void TfrmMain::buildControls()
     };
 
     DBGrid1 = new ui::TDBGrid(client);
-    named(DBGrid1, "DBGrid1", tieStretchWidth);
-    DBGrid1->setGeometry(8, 82, 350, 124);
+    named(DBGrid1, "DBGrid1", tieStretchWidth, {8, 82, 350, 124});
     DBGrid1->setColumns({{"LONG", QStringLiteral("Convert From"), 42, true, Qt::AlignLeft},
                          {"ABBR", QStringLiteral("Abbrev."), 7, false, Qt::AlignHCenter}});
     DBGrid1->setEditing(true);
@@ -263,8 +252,7 @@ void TfrmMain::buildControls()
     DBGrid1->OnDblClick = [this] { edFindFrom->setText(q(fieldText(*tblFrom, "LONG"))); };
 
     DBGrid2 = new ui::TDBGrid(client);
-    named(DBGrid2, "DBGrid2", tieStretchWidth | tieStretchHeight);
-    DBGrid2->setGeometry(8, 210, 350, 104);
+    named(DBGrid2, "DBGrid2", tieStretchWidth | tieStretchHeight, {8, 210, 350, 104});
     const QString signifTitle = QStringLiteral("Signif.Dig.");
     DBGrid2->setColumns({{"TARGETUNIT", QStringLiteral("Convert To"), 39, true, Qt::AlignLeft},
                          {"signif", signifTitle, widthFittingTitle(*DBGrid2, 5, signifTitle), true, Qt::AlignLeft}});
@@ -300,37 +288,29 @@ void TfrmMain::buildControls()
 
     // The sentence: "One" <source> " is equivalent to " <factor> <target>.
     p_->Bevel2 = new ui::TBevel(client);
-    named(p_->Bevel2, "Bevel2", tieStretchWidth | tieBottom);
-    p_->Bevel2->setGeometry(8, 318, 350, 68);
+    named(p_->Bevel2, "Bevel2", tieStretchWidth | tieBottom, {8, 318, 350, 68});
     lbl1 = new QLabel(QStringLiteral("One"), client);
-    named(lbl1, "lbl1", tieBottom);
-    lbl1->setGeometry(14, 323, 40, 20);
+    named(lbl1, "lbl1", tieBottom, {14, 323, 40, 20});
     edFromName = new QLineEdit(client);
-    named(edFromName, "edFromName", tieStretchWidth | tieBottom);
-    edFromName->setGeometry(56, 322, 296, 20);
+    named(edFromName, "edFromName", tieStretchWidth | tieBottom, {56, 322, 296, 20});
     lbl2 = new QLabel(QStringLiteral(" is equivalent to "), client);
-    named(lbl2, "lbl2", tieBottom);
-    lbl2->setGeometry(10, 343, 110, 20);
+    named(lbl2, "lbl2", tieBottom, {10, 343, 110, 20});
     edFactor = new QLineEdit(client);
-    named(edFactor, "edFactor", tieStretchWidth | tieBottom);
-    edFactor->setGeometry(122, 342, 230, 20);
+    named(edFactor, "edFactor", tieStretchWidth | tieBottom, {122, 342, 230, 20});
     edTargname = new QLineEdit(client);
-    named(edTargname, "edTargname", tieStretchWidth | tieBottom);
-    edTargname->setGeometry(14, 362, 338, 20);
+    named(edTargname, "edTargname", tieStretchWidth | tieBottom, {14, 362, 338, 20});
     for (QLineEdit* box : {edFromName, edFactor, edTargname}) {
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus);
     }
 
     btnMultiply = new ui::TButton(QStringLiteral("&Convert"), client);
-    named(btnMultiply, "btnMultiply", tieRight | tieBottom);
-    btnMultiply->setGeometry(196, 388, 78, 24);
+    named(btnMultiply, "btnMultiply", tieRight | tieBottom, {196, 388, 78, 24});
     ui::TApplication::setHintOf(btnMultiply, QStringLiteral("Multiplies a specific amount using factor to left. "));
     btnMultiply->OnClick = ui::handler(this, &TfrmMain::btnMultiplyClick);
 
     SpeedButton1 = new ui::TSpeedButton(QStringLiteral("E&xit"), client);
-    named(SpeedButton1, "SpeedButton1", tieRight | tieBottom);
-    SpeedButton1->setGeometry(280, 388, 78, 24);
+    named(SpeedButton1, "SpeedButton1", tieRight | tieBottom, {280, 388, 78, 24});
     SpeedButton1->OnClick = ui::handler(this, &TfrmMain::SpeedButton1Click);
 
     client->setMinimumSize(0, 0);
@@ -349,6 +329,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 void TfrmMain::buildMenu()
 {
     QMenuBar* bar = menuBar();
+    // The items are found by name; an item whose window is not part of the
+    // program yet has no handler and is shown disabled.
     auto item = [this](QMenu* menu, const QString& caption, const char* name, void (TfrmMain::*handler)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
@@ -356,40 +338,35 @@ void TfrmMain::buildMenu()
             ui::connectGuarded(a, &QAction::triggered, this, handler);
         else
             a->setEnabled(false);
-        return a;
     };
 
-    // Entries whose windows are not part of the program yet are shown
-    // disabled.
     QMenu* action = bar->addMenu(QStringLiteral("&Action"));
     action->setObjectName(QStringLiteral("Action1"));
-    p_->Editaddfactors1 = item(action, QStringLiteral("&Edit and Add Factors"), "Editaddfactors1", nullptr);
-    p_->scientificmultiplier1 = item(action, QStringLiteral("&Scientific Multiplier"), "scientificmultiplier1", nullptr);
-    p_->ScanandConvert1 = item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", nullptr);
+    item(action, QStringLiteral("&Edit and Add Factors"), "Editaddfactors1", nullptr);
+    item(action, QStringLiteral("&Scientific Multiplier"), "scientificmultiplier1", nullptr);
+    item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", nullptr);
     action->addSeparator();
-    p_->exit1 = item(action, QStringLiteral("&Exit"), "exit1", &TfrmMain::exit1Click);
+    item(action, QStringLiteral("&Exit"), "exit1", &TfrmMain::exit1Click);
 
     QMenu* print = bar->addMenu(QStringLiteral("&Print"));
     print->setObjectName(QStringLiteral("Print1"));
-    p_->Factors1 = item(print, QStringLiteral("Fac&tors"), "Factors1", nullptr);
-    p_->Units = item(print, QStringLiteral("&Units"), "Units", nullptr);
+    item(print, QStringLiteral("Fac&tors"), "Factors1", nullptr);
+    item(print, QStringLiteral("&Units"), "Units", nullptr);
 
     QMenu* settingsMenu = bar->addMenu(QStringLiteral("&Settings"));
     settingsMenu->setObjectName(QStringLiteral("Settings1"));
-    p_->Filter2 = item(settingsMenu, QStringLiteral("&Filter"), "Filter2", &TfrmMain::Filter2Click);
-    p_->International1 =
-        item(settingsMenu, QStringLiteral("&International"), "International1", &TfrmMain::International1Click);
+    item(settingsMenu, QStringLiteral("&Filter"), "Filter2", &TfrmMain::Filter2Click);
+    item(settingsMenu, QStringLiteral("&International"), "International1", &TfrmMain::International1Click);
 
-    p_->Expression1 = bar->addAction(QStringLiteral("Expression!"));
-    p_->Expression1->setObjectName(QStringLiteral("Expression1"));
-    p_->Expression1->setEnabled(false);
+    QAction* expression = bar->addAction(QStringLiteral("Expression!"));
+    expression->setObjectName(QStringLiteral("Expression1"));
+    expression->setEnabled(false);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    p_->help2 = item(help, QStringLiteral("&Help"), "help2", &TfrmMain::help2Click);
+    item(help, QStringLiteral("&Help"), "help2", &TfrmMain::help2Click);
     help->addSeparator();
-    p_->AboutConversionKemto1 = item(help, QStringLiteral("&About Conversion Kemto"), "AboutConversionKemto1",
-                                     &TfrmMain::AboutConversionKemto1Click);
+    item(help, QStringLiteral("&About Conversion Kemto"), "AboutConversionKemto1", &TfrmMain::AboutConversionKemto1Click);
 
     resize(clientWidth, clientHeight + bar->sizeHint().height());
     p_->FormSizer1 = new TFormSizer(this);
@@ -600,11 +577,25 @@ void TfrmMain::updateChangedValues(Trigger trigger)
 void TfrmMain::edFindFromKeyUp()
 {
     const QString typed = edFindFrom->text().trimmed();
-    aplFrom->GoTop();
-    if (!typed.isEmpty()) {
-        const std::string key = s((QStringLiteral("T") + typed).left(targLongKeyWidth));
-        EnvSwitch soft(aeMain->SoftSeek);
-        aplFrom->Seek(key);
+    // A text the seek refused (a character no unit name can hold) stays
+    // refused until it changes: the key that closed the message box, or an
+    // arrow key, neither seeks nor tells it again.
+    if (p_->refusedSearch && *p_->refusedSearch == typed)
+        return;
+    p_->refusedSearch.reset();
+    const long shown = aplFrom->RecNo();
+    try {
+        aplFrom->GoTop();
+        if (!typed.isEmpty()) {
+            const std::string key = s((QStringLiteral("T") + typed).left(targLongKeyWidth));
+            EnvSwitch soft(aeMain->SoftSeek);
+            aplFrom->Seek(key);
+        }
+    } catch (...) {
+        // The unit list and the engine under it stay on the unit shown.
+        aplFrom->Go(shown);
+        p_->refusedSearch = typed;
+        throw;
     }
     tblFrom->Refresh();
 }
@@ -629,9 +620,11 @@ void TfrmMain::btnMultiplyClick()
     if (roundingSetting != -1)
         dialog->RadioGroup1->setItemIndex(roundingSetting);
     dialog->AnalysisBox->setChecked(accuracySetting == 1);
-    dialog->cbSpelled->setChecked(spelledOut);
+    // The answer format before spelling: a dialog last left on Scientific
+    // unticks spelling, and ticked first the stored choice would be lost.
     if (formatSetting != -1)
         dialog->ansFormatRadioGroup->setItemIndex(formatSetting);
+    dialog->cbSpelled->setChecked(spelledOut);
 
     dialog->Note2->clear();
     dialog->Note2->appendPlainText(QStringLiteral("Converting from ") + fromLong + QStringLiteral(" to ") + targName);

@@ -78,6 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {"celsius degrees (temperature)", "celsius degree (temperature)", "kelvin", "1", 0, "E", ""},
                     '.', SentenceKind::temperature, "Zero", "celsius degree (temperature)", "273.1500",
                     "kelvin (exactly).", "1.0000", "ck"},
+        // Rankine to Fahrenheit by 459.67; Celsius and centigrade to and
+        // from Rankine by codes of their own
+        SentenceRow{"rankine to fahrenheit",
+                    {"rankine degrees", "degree Rankine", "fahrenheit degrees (temperature)", "1", 0, "E", ""},
+                    '.', SentenceKind::temperature, "Zero", "degree Rankine", "-459.6700",
+                    "fahrenheit degrees (temperature) (exactly).", "1.0000", "rf"},
+        SentenceRow{"celsius to rankine",
+                    {"celsius degrees (temperature)", "degree Celsius", "rankine degrees", "1", 0, "E", ""}, ',',
+                    SentenceKind::temperature, "Zero", "degree Celsius", "491,6700", "rankine degrees (exactly).",
+                    "1,0000", "cr"},
+        SentenceRow{"rankine to centigrade",
+                    {"rankine degrees", "degree Rankine", "centigrade degrees (temperature)", "1", 0, "E", ""}, '.',
+                    SentenceKind::temperature, "Zero", "degree Rankine", "-273.1500",
+                    "centigrade degrees (temperature) (exactly).", "1.0000", "rcn"},
         // a temperature source with a target of another kind converts by its factor
         SentenceRow{"kelvin to other", {"kelvin", "kelvin", "electron volts", "8.6", -5, "3", ""}, '.',
                     SentenceKind::ordinary, "One", "kelvin", "8.6 E-5", "electron volts.", "8.6", "rg"},

@@ -3,7 +3,9 @@
 #include "tests/conversion/test_main_support.h"
 
 #include "conversion/qkabout1.h"
+#include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/gauge.h"
 #include "platform/ui/help.h"
 #include "platform/ui/checkbox.h"
 #include "platform/ui/msgbox.h"
@@ -71,6 +73,37 @@ TEST_F(MainWindowTest, AUnitTheFilterHidesIsPassedOver)
     EXPECT_EQ(field(*main->tblFrom, "LONG"), nearestName(names, hidden));
 }
 
+TEST_F(MainWindowTest, ACharacterNoUnitNameCanHoldIsToldOnceAndTheListStays)
+{
+    search(QStringLiteral("feet"));
+    selectFactor("meters");
+    ui::MessageRecorder boxes;
+    const auto typeOmega = [this] {
+        QTest::sendKeyEvent(QTest::Click, main->edFindFrom, Qt::Key_unknown, QString::fromUtf8("\u03c9"), {});
+    };
+    typeOmega();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.last().text.contains(QString::fromUtf8("\u03c9"))) << boxes.last().text.toStdString();
+    // The list, the engine under it and the sentence stay on the unit.
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), "feet");
+    EXPECT_EQ(rtrim(main->aplFrom->GetString(main->aplFrom->FieldIndex("LONG"))), "feet");
+    EXPECT_EQ(main->edTargname->text(), QStringLiteral("meters (exactly)."));
+
+    // Releasing the key that closed the box, or any other that leaves the
+    // text as it is, does not bring the box back.
+    QTest::keyClick(main->edFindFrom, Qt::Key_Return);
+    QTest::keyClick(main->edFindFrom, Qt::Key_Left);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+
+    // Taken back, the search goes on; typed again, it is told again.
+    QTest::keyClick(main->edFindFrom, Qt::Key_End);
+    QTest::keyClick(main->edFindFrom, Qt::Key_Backspace);
+    type(QStringLiteral(" ("));
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), "feet (u.s. survey)");
+    typeOmega();
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+}
+
 TEST_F(MainWindowTest, ClickingThePromptEmptiesItAndDoubleClickCopiesTheUnitName)
 {
     ASSERT_EQ(main->edFindFrom->text(), QStringLiteral("type here"));
@@ -126,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"temperature", "fahrenheit degrees (temperature)", "celsius degrees (temperature)", "Zero",
                      "degree Fahrenheit", "-17.7778", "celsius degrees (temperature)"},
         SentenceCase{"temperature to kelvin", "fahrenheit degrees (temperature)", "kelvin", "Zero",
-                     "degree Fahrenheit", "255.3722", "kelvin"}),
+                     "degree Fahrenheit", "255.3722", "kelvin"},
+        SentenceCase{"rankine to fahrenheit", "rankine degrees", "fahrenheit degrees (temperature)", "Zero",
+                     "degree Rankine", "-459.6700", "fahrenheit degrees (temperature)"}),
     [](const ::testing::TestParamInfo<SentenceCase>& info) {
         std::string n = info.param.name;
         std::replace(n.begin(), n.end(), ' ', '_');
@@ -385,25 +420,61 @@ TEST_F(ConvertTest, ATargetTheFilterHidesCannotBeChained)
     EXPECT_TRUE(convertBy([this] { main->btnMultiply->click(); }).found);
 }
 
-TEST_F(ConvertTest, TheDialogIsPresetFromTheSettingsMirror)
+struct PresetCase {
+    const char* name;
+    // The dialog as the last conversion left it.
+    int leftRounding, leftFormat;
+    bool leftSpelled;
+    // The settings mirror and the chain.
+    int rounding, accuracy, format;
+    bool spelled, chain;
+    // The dialog as Convert shows it.
+    int wantRounding, wantFormat;
+    bool wantAnalysis, wantSpelled;
+    const char* wantAmount;
+};
+
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
+
+class PresetTest : public ConvertTest, public ::testing::WithParamInterface<PresetCase> {};
+
+TEST_P(PresetTest, TheDialogShowsTheSettingsMirror)
 {
+    const PresetCase& c = GetParam();
     search(QStringLiteral("feet"));
     selectFactor("inches");
-    main->roundingSetting = 2;
-    main->accuracySetting = 0;
-    main->formatSetting = 3;
-    main->spelledOut = true;
-    main->chainActive = true;
+    convert->eventsActive = false;
+    convert->RadioGroup1->setItemIndex(c.leftRounding);
+    convert->ansFormatRadioGroup->setItemIndex(c.leftFormat);
+    convert->cbSpelled->setChecked(c.leftSpelled);
+    main->roundingSetting = c.rounding;
+    main->accuracySetting = c.accuracy;
+    main->formatSetting = c.format;
+    main->spelledOut = c.spelled;
+    main->chainActive = c.chain;
     main->lastAnswer = QStringLiteral("12");
     const HandOver h = convertBy([this] { main->btnMultiply->click(); },
-                                 [this] {
-                                     EXPECT_EQ(convert->RadioGroup1->ItemIndex(), 2);
-                                     EXPECT_FALSE(convert->AnalysisBox->Checked());
-                                     EXPECT_EQ(convert->ansFormatRadioGroup->ItemIndex(), 3);
-                                     EXPECT_TRUE(convert->cbSpelled->Checked());
+                                 [&] {
+                                     EXPECT_EQ(convert->RadioGroup1->ItemIndex(), c.wantRounding);
+                                     EXPECT_EQ(convert->ansFormatRadioGroup->ItemIndex(), c.wantFormat);
+                                     EXPECT_EQ(convert->AnalysisBox->Checked(), c.wantAnalysis);
+                                     EXPECT_EQ(convert->cbSpelled->Checked(), c.wantSpelled);
                                  });
-    EXPECT_EQ(h.amount, QStringLiteral("12"));
+    EXPECT_EQ(h.amount, QString::fromUtf8(c.wantAmount));
+    EXPECT_EQ(main->spelledOut, c.spelled);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirror, PresetTest,
+    ::testing::Values(
+        PresetCase{"StoredChoices", 0, 0, false, 2, 0, 3, true, true, 2, 3, false, true, "12"},
+        // left on Scientific, which unticks spelling: the stored choice still shows
+        PresetCase{"SpelledAfterScientific", 0, 2, false, 0, 1, 0, true, false, 0, 0, true, true,
+                   "Enter amount here"},
+        // a mirror not read yet leaves the groups as they were
+        PresetCase{"UnreadMirror", 1, 1, true, -1, -1, -1, false, false, 1, 1, false, false,
+                   "Enter amount here"}),
+    [](const ::testing::TestParamInfo<PresetCase>& info) { return info.param.name; });
 
 TEST_F(ConvertTest, AChainMovesTheUnitListToTheTarget)
 {
@@ -411,10 +482,14 @@ TEST_F(ConvertTest, AChainMovesTheUnitListToTheTarget)
     search(QStringLiteral("feet"));
     selectFactor("yards");
     onNextModal([this](QWidget*) {
-        convert->Edit1->setText(QStringLiteral("3"));
+        convert->Edit1->setText(QStringLiteral("3.00"));
         convert->BitBtn2->setEnabled(true);
         convert->BitBtn2->click();
         convert->smartButton->click();
+        if (convert->isVisible()) {
+            ADD_FAILURE() << "Chain left the dialog open";
+            convert->SpeedButton6->click();
+        }
     });
     main->btnMultiply->click();
     QApplication::processEvents();
@@ -451,6 +526,50 @@ TEST_F(ConvertTest, AnAmountConvertsThroughTheDialogFromTheMainWindow)
 } // namespace
 
 namespace {
+
+// --- The window's frame ---------------------------------------------------------
+
+TEST_F(MainWindowTest, EachControlFollowsAResizeByItsTieFlags)
+{
+    struct Tie {
+        const char* name;
+        int dx, dy, dw, dh;  // in units of the change of width and height
+    };
+    const Tie ties[] = {
+        {"Panel1", 0, 0, 1, 0},     {"btnChangeMultiple", 0, 0, 0, 0}, {"edFindFrom", 0, 0, 1, 0},
+        {"DBGrid1", 0, 0, 1, 0},    {"DBGrid2", 0, 0, 1, 1},           {"lbl1", 0, 1, 0, 0},
+        {"edFromName", 0, 1, 1, 0}, {"lbl2", 0, 1, 0, 0},              {"edFactor", 0, 1, 1, 0},
+        {"edTargname", 0, 1, 1, 0}, {"Bevel2", 0, 1, 1, 0},            {"btnMultiply", 1, 1, 0, 0},
+        {"SpeedButton1", 1, 1, 0, 0},
+    };
+    std::vector<QRect> before;
+    for (const Tie& t : ties) {
+        auto* w = main->findChild<QWidget*>(QString::fromLatin1(t.name));
+        ASSERT_NE(w, nullptr) << t.name;
+        before.push_back(w->geometry());
+    }
+    constexpr int wider = 100, higher = 60;
+    main->resize(main->width() + wider, main->height() + higher);
+    QApplication::processEvents();
+    for (size_t i = 0; i < std::size(ties); ++i) {
+        const Tie& t = ties[i];
+        const QRect now = main->findChild<QWidget*>(QString::fromLatin1(t.name))->geometry();
+        const QRect& was = before[i];
+        EXPECT_EQ(now, QRect(was.x() + t.dx * wider, was.y() + t.dy * higher, was.width() + t.dw * wider,
+                             was.height() + t.dh * higher))
+            << t.name;
+    }
+}
+
+TEST_F(MainWindowTest, TheFilterGaugeIsAMaroonPieOnGrey)
+{
+    EXPECT_EQ(main->Gauge1->Kind(), ui::TGaugeKind::gkPie);
+    EXPECT_EQ(main->Gauge1->ForeColor(), QColor(0x80, 0, 0));
+    EXPECT_EQ(main->Gauge1->BackColor(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(ui::TApplication::hintOf(main->Gauge1), QStringLiteral("Filter Gauge"));
+    EXPECT_EQ(ui::TApplication::hintOf(main->findChild<QWidget*>(QStringLiteral("Bevel1"))),
+              QStringLiteral("Gauge shows how many units are filtered."));
+}
 
 // --- The menu ---------------------------------------------------------------------
 
