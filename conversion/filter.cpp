@@ -1,5 +1,6 @@
 #include "conversion/filter.h"
 
+#include "conversion/dialogbuttons.h"
 #include "conversion/qkmain.h"
 #include "conversion/settingsmirror.h"
 #include "platform/ui/buttons.h"
@@ -15,6 +16,7 @@
 namespace kemto::conversion {
 
 namespace {
+constexpr int clientWidth = 330;
 constexpr int helpTopicDialog = 1010;
 constexpr int helpTopicButton = 1013;
 
@@ -29,7 +31,7 @@ TfrmFilter::TfrmFilter(TfrmMain& main, QWidget* parent) : ui::TForm(parent), mai
     setBorderStyle(ui::TBorderStyle::bsDialog);
     setBorderIcons(ui::biSystemMenu);
     setScreenCenter(true);
-    setClientSize(330, 318);
+    setClientSize(clientWidth, 318);
     ui::setHelpContext(this, helpTopicDialog);
 
     RadioGroup1 = new ui::TRadioGroup(QStringLiteral("Select &Category"), this);
@@ -54,16 +56,10 @@ TfrmFilter::TfrmFilter(TfrmMain& main, QWidget* parent) : ui::TForm(parent), mai
     // The group box's mnemonic moves the focus to its first box.
     GroupBox1->setFocusProxy(CheckBoxes[0]);
 
-    btnHelp = new ui::TButton(QStringLiteral("&Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setGeometry(8, 284, 90, 26);
-    btnHelp->OnClick = ui::handler(this, &TfrmFilter::btnHelpClick);
-
-    btnOK = new ui::TButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(232, 284, 90, 26);
-    btnOK->ModalResult = ui::mrOk;
-    setDefaultButton(btnOK);
+    const THelpOkButtons buttons =
+        addHelpOkButtons(*this, clientWidth, 284, QStringLiteral("&OK"), ui::handler(this, &TfrmFilter::btnHelpClick));
+    btnHelp = buttons.btnHelp;
+    btnOK = buttons.btnOK;
 
     OnShow = ui::handler(this, &TfrmFilter::FormShow);
     OnClose = ui::handler(this, &TfrmFilter::FormCloseQuery);

@@ -1,5 +1,6 @@
 #include "conversion/internat.h"
 
+#include "conversion/dialogbuttons.h"
 #include "conversion/qkmain.h"
 #include "conversion/settingsmirror.h"
 #include "platform/core/regional.h"
@@ -16,6 +17,7 @@
 namespace kemto::conversion {
 
 namespace {
+constexpr int clientWidth = 384;
 constexpr int helpTopic = 1061;
 
 QString charText(char c) { return QString(QLatin1Char(c)); }
@@ -51,7 +53,7 @@ TfrmSetInternational::TfrmSetInternational(TfrmMain& main, QWidget* parent)
     setBorderStyle(ui::TBorderStyle::bsSingle);
     setBorderIcons(0);
     setScreenCenter(true);
-    setClientSize(384, 262);
+    setClientSize(clientWidth, 262);
 
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignBottom;
     addLabel(this, QStringLiteral("Decimal\nSymbol"), 220, 6, 70, 34, centre);
@@ -72,16 +74,10 @@ TfrmSetInternational::TfrmSetInternational(TfrmMain& main, QWidget* parent)
     RadioGroup1->setGeometry(8, 112, 368, 104);
     RadioGroup1->OnClick = ui::handler(this, &TfrmSetInternational::RadioGroup1Click);
 
-    btnHelp = new ui::TButton(QStringLiteral("&Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setGeometry(8, 228, 90, 26);
-    btnHelp->OnClick = ui::handler(this, &TfrmSetInternational::btnHelpClick);
-
-    btnOK = new ui::TButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(286, 228, 90, 26);
-    btnOK->ModalResult = ui::mrOk;
-    setDefaultButton(btnOK);
+    const THelpOkButtons buttons = addHelpOkButtons(*this, clientWidth, 228, QStringLiteral("OK"),
+                                                    ui::handler(this, &TfrmSetInternational::btnHelpClick));
+    btnHelp = buttons.btnHelp;
+    btnOK = buttons.btnOK;
 
     OnShow = ui::handler(this, &TfrmSetInternational::FormShow);
 }

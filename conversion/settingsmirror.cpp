@@ -22,20 +22,26 @@ std::optional<char32_t>& decimalPointOverride()
     return point;
 }
 
+// The filter's two values, read over the defaults they hold: start-up and
+// the filter dialog read them alike and differ only in GCFilter's default.
+void readFilters(const TRegIniFile& reg, int& siFilter, QString& gcFilter)
+{
+    siFilter = reg.ReadInteger(sFilters, QStringLiteral("SIFilter"), siFilter);
+    gcFilter = reg.ReadString(sFilters, QStringLiteral("GCFilter"), gcFilter);
+}
+
 } // namespace
 
 StartupSettings readStartupSettings()
 {
-    const StartupSettings d;
     StartupSettings s;
     const TRegIniFile reg;
-    s.siFilter = reg.ReadInteger(sFilters, QStringLiteral("SIFilter"), d.siFilter);
-    s.gcFilter = reg.ReadString(sFilters, QStringLiteral("GCFilter"), d.gcFilter);
-    s.rounding = reg.ReadInteger(sRounding, QStringLiteral("Rounding"), d.rounding);
-    s.accuracy = reg.ReadInteger(sAccuracy, QStringLiteral("Display"), d.accuracy);
-    s.format = reg.ReadInteger(sFormat, QStringLiteral("Display"), d.format);
-    s.international = reg.ReadInteger(sFormat, QStringLiteral("International"), d.international);
-    s.spelledOut = reg.ReadBool(sFormat, QStringLiteral("SpelledOut"), d.spelledOut);
+    readFilters(reg, s.siFilter, s.gcFilter);
+    s.rounding = reg.ReadInteger(sRounding, QStringLiteral("Rounding"), s.rounding);
+    s.accuracy = reg.ReadInteger(sAccuracy, QStringLiteral("Display"), s.accuracy);
+    s.format = reg.ReadInteger(sFormat, QStringLiteral("Display"), s.format);
+    s.international = reg.ReadInteger(sFormat, QStringLiteral("International"), s.international);
+    s.spelledOut = reg.ReadBool(sFormat, QStringLiteral("SpelledOut"), s.spelledOut);
     return s;
 }
 
@@ -52,11 +58,8 @@ void writeExitSettings(int rounding, int accuracy, int format, bool spelledOut, 
 
 FilterSettings readFilterSettings()
 {
-    const FilterSettings d;
     FilterSettings s;
-    const TRegIniFile reg;
-    s.siFilter = reg.ReadInteger(sFilters, QStringLiteral("SIFilter"), d.siFilter);
-    s.gcFilter = reg.ReadString(sFilters, QStringLiteral("GCFilter"), d.gcFilter);
+    readFilters(TRegIniFile(), s.siFilter, s.gcFilter);
     return s;
 }
 
