@@ -709,8 +709,11 @@ void TTable::Post()
     state_ = TDataSetState::dsBrowse;
     invalidateRows();
     // The stored row stays current unless it has left the table's view
-    // (filter or scope); then the next row in the order does.
+    // (filter or scope); then the next row in the order does. The handle
+    // stands on the record it has just written whether the view admits it
+    // or not, so it is asked to move on from there.
     goToRecord(rec);
+    apollo_.Skip(0);
     syncFromApollo();
     loadCurrent();
     notify(TDataEvent::StateChange);

@@ -245,6 +245,32 @@ TEST_F(DatasetTable, ChangedNewRowIsPostedWhenTheCursorLeavesIt)
     EXPECT_EQ(storedName(4), "screw       ");
 }
 
+TEST_F(DatasetTable, PostedRowThatLeavesTheViewGivesWayToTheNextRow)
+{
+    tbl.Open();
+    tbl.Apollo().Query("QTY > 2");
+    tbl.Apollo().GoTop();
+    tbl.Refresh();
+    ASSERT_EQ(tbl.FieldByName("NAME")->AsString(), "bolt");
+    tbl.Edit();
+    tbl.FieldByName("QTY")->SetAsFloat(1);
+    tbl.Post();
+    EXPECT_EQ(tbl.FieldByName("NAME")->AsString(), " nut");
+    EXPECT_EQ(tbl.RecNo(), 2);
+    EXPECT_EQ(tbl.RowCount(), 1);
+    EXPECT_EQ(tbl.CurrentRow(), 0);
+    EXPECT_FALSE(tbl.Eof());
+
+    // A new row the filter hides, with no row after it: the last row, at Eof.
+    tbl.Append();
+    tbl.FieldByName("NAME")->SetAsString("pin");
+    tbl.Post();
+    EXPECT_EQ(storedCount(), 4);
+    EXPECT_EQ(tbl.RecNo(), 2);
+    EXPECT_EQ(tbl.CurrentRow(), 0);
+    EXPECT_TRUE(tbl.Eof());
+}
+
 TEST_F(DatasetTable, RefusedPostKeepsTheRowBeingEdited)
 {
     tbl.BeforePost = [](TTable& t) {
