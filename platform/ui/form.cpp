@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 
 namespace kemto::ui {
@@ -76,8 +77,10 @@ void TForm::keyPressEvent(QKeyEvent* e)
 {
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        // The focused button, else the default button, hidden or not.
-        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        // The focused push button, else the default button, hidden or not.
+        // Check boxes and radio buttons are no push buttons: Enter on them
+        // is the dialog's default action, never a toggle.
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
         QAbstractButton* target = focused && focused->isVisible() && isAncestorOf(focused) ? focused : defaultButton_.data();
         if (target && target->isEnabled())
             target->click();

@@ -226,6 +226,22 @@ TEST_F(UiControls, EnterPressesFocusedButtonRatherThanDefault)
     EXPECT_EQ(defRuns, 0);
 }
 
+TEST_F(UiControls, EnterOnAFocusedCheckBoxRunsTheDefaultButton)
+{
+    auto* def = new TButton(QStringLiteral("OK"), form.get());
+    auto* box = new TCheckBox(QStringLiteral("Group"), form.get());
+    box->setGeometry(10, 40, 80, 24);
+    def->show();
+    box->show();
+    int defRuns = 0;
+    def->OnClick = [&] { ++defRuns; };
+    form->setDefaultButton(def);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(defRuns, 1);
+    EXPECT_FALSE(box->isChecked()) << "Enter must not toggle the box";
+}
+
 TEST_F(UiControls, EscapeOnlyWithCancelButton)
 {
     auto* edit = new TEdit(form.get());
