@@ -81,6 +81,15 @@ inline constexpr std::array<OperatorEntry, 20> OperatorNames{{
 
 inline const OperatorEntry& Operator(std::uint32_t code) { return OperatorNames[code - 1]; }
 
+// Whether a text is exactly one of the operator names.
+inline bool IsOperatorName(std::string_view s)
+{
+    for (const OperatorEntry& op : OperatorNames)
+        if (op.name == s)
+            return true;
+    return false;
+}
+
 struct ConstantEntry {
     std::string_view name;
     long double value;

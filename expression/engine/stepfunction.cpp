@@ -6,14 +6,6 @@ namespace kemto::expr {
 
 namespace {
 
-bool isOperatorName(std::string_view s)
-{
-    for (const OperatorEntry& op : OperatorNames)
-        if (op.name == s)
-            return true;
-    return false;
-}
-
 // Replacements of a one-operand rendering whose operand text is exactly A.
 std::string simplifiedUnary(const std::string& op, const std::string& a, const std::string& rendered,
                             char dec)
@@ -103,7 +95,7 @@ bool StepFunction::IsTwoOperand() const
 
 bool StepFunction::IsLoneOperand() const
 {
-    return !isOperatorName(operation) && firstpart.empty() && !sfunc1;
+    return !IsOperatorName(operation) && firstpart.empty() && !sfunc1;
 }
 
 bool StepFunction::HoldsVariable(const std::string& v) const

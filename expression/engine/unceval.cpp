@@ -9,14 +9,6 @@ namespace kemto::expr {
 
 namespace {
 
-bool isOperatorName(std::string_view s)
-{
-    for (const OperatorEntry& op : OperatorNames)
-        if (op.name == s)
-            return true;
-    return false;
-}
-
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 long double checkedProduct(std::initializer_list<long double> factors)
@@ -81,12 +73,12 @@ std::unique_ptr<StepFunction> TUncEval::BuildTree()
     auto node = std::make_unique<StepFunction>();
     node->operation = nameStack_.Pop();
     if (node->IsTwoOperand()) {
-        if (isOperatorName(nameStack_.Peek()))
+        if (IsOperatorName(nameStack_.Peek()))
             node->sfunc2 = BuildTree();
         else
             node->secondpart = nameStack_.Pop();
     }
-    if (isOperatorName(nameStack_.Peek()))
+    if (IsOperatorName(nameStack_.Peek()))
         node->sfunc1 = BuildTree();
     else
         node->firstpart = nameStack_.Pop();
