@@ -50,6 +50,23 @@ struct TSizingState {
     std::uint16_t MinCtrlHeight = 14;
 };
 
+// The published properties every sizer shares, over its sizing state.
+class TSizingProperties {
+public:
+    virtual ~TSizingProperties() = default;
+
+    TSizingOptions SizingOptions() const { return state_.Options; }
+    virtual void setSizingOptions(TSizingOptions options) = 0;
+    int MinCtrlWidth() const { return state_.MinCtrlWidth; }
+    int MinCtrlHeight() const { return state_.MinCtrlHeight; }
+    void setMinCtrlWidth(int w) { state_.MinCtrlWidth = static_cast<std::uint16_t>(w); }
+    void setMinCtrlHeight(int h) { state_.MinCtrlHeight = static_cast<std::uint16_t>(h); }
+    const TSizingState& state() const { return state_; }
+
+protected:
+    TSizingState state_;
+};
+
 // Resizes the direct children of each container in `containers` (one
 // container, or a notebook's pages) to the new client size (w, h) as the
 // kit's rule says, updating state. Throws EIntOverflow where the integer
@@ -61,19 +78,13 @@ void resizeChildren(TSizingState& state, const std::vector<QWidget*>& containers
 // (its first polish before showing), and installs its handler as the
 // form's resize handler unless the form has one of its own, in which case
 // it never runs. The client area of a QMainWindow is its central widget.
-class TFormSizer : public QObject {
+class TFormSizer : public QObject, public TSizingProperties {
     Q_OBJECT
 public:
     explicit TFormSizer(QWidget* form);
     ~TFormSizer() override;
 
-    TSizingOptions SizingOptions() const { return state_.Options; }
-    virtual void setSizingOptions(TSizingOptions options);
-    int MinCtrlWidth() const { return state_.MinCtrlWidth; }
-    int MinCtrlHeight() const { return state_.MinCtrlHeight; }
-    void setMinCtrlWidth(int w) { state_.MinCtrlWidth = static_cast<std::uint16_t>(w); }
-    void setMinCtrlHeight(int h) { state_.MinCtrlHeight = static_cast<std::uint16_t>(h); }
-    const TSizingState& state() const { return state_; }
+    void setSizingOptions(TSizingOptions options) override;
 
     // Records the form's client size again (the form calls it, or the
     // sizer does itself before the form is first shown).
@@ -92,47 +103,31 @@ protected:
 private:
     QPointer<QWidget> form_;
     QPointer<kemto::ui::TResizeHandler> handler_;   // set while the handler is ours
-    TSizingState state_;
     bool loaded_ = false;
     QSize clientSize() const;
     void recordSize();
 };
 
 // A panel that sizes its own children on every resize.
-class TSizingPanel : public QFrame {
+class TSizingPanel : public QFrame, public TSizingProperties {
     Q_OBJECT
 public:
     explicit TSizingPanel(QWidget* parent = nullptr);
 
-    TSizingOptions SizingOptions() const { return state_.Options; }
-    virtual void setSizingOptions(TSizingOptions options);
-    int MinCtrlWidth() const { return state_.MinCtrlWidth; }
-    int MinCtrlHeight() const { return state_.MinCtrlHeight; }
-    void setMinCtrlWidth(int w) { state_.MinCtrlWidth = static_cast<std::uint16_t>(w); }
-    void setMinCtrlHeight(int h) { state_.MinCtrlHeight = static_cast<std::uint16_t>(h); }
-    const TSizingState& state() const { return state_; }
+    void setSizingOptions(TSizingOptions options) override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-
-private:
-    TSizingState state_;
 };
 
 // A page notebook (pages without tabs, one shown at a time) that sizes the
 // children of all its pages on every resize.
-class TSizingNotebook : public QStackedWidget {
+class TSizingNotebook : public QStackedWidget, public TSizingProperties {
     Q_OBJECT
 public:
     explicit TSizingNotebook(QWidget* parent = nullptr);
 
-    TSizingOptions SizingOptions() const { return state_.Options; }
-    virtual void setSizingOptions(TSizingOptions options);
-    int MinCtrlWidth() const { return state_.MinCtrlWidth; }
-    int MinCtrlHeight() const { return state_.MinCtrlHeight; }
-    void setMinCtrlWidth(int w) { state_.MinCtrlWidth = static_cast<std::uint16_t>(w); }
-    void setMinCtrlHeight(int h) { state_.MinCtrlHeight = static_cast<std::uint16_t>(h); }
-    const TSizingState& state() const { return state_; }
+    void setSizingOptions(TSizingOptions options) override;
 
     // Adds a page with this name (objectName) and returns it.
     QWidget* addPage(const QString& name);
@@ -144,7 +139,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    TSizingState state_;
     std::vector<QWidget*> pages() const;
 };
 
