@@ -843,12 +843,12 @@ private:
 
     NodePtr function(const std::string& name, int pos)
     {
-        struct Spec {
+        struct Signature {
             const char* name;
             Fn fn;
             int minArgs, maxArgs;
         };
-        static const Spec specs[] = {
+        static const Signature signatures[] = {
             {"UPPER", Fn::Upper, 1, 1},   {"LOWER", Fn::Lower, 1, 1},     {"TRIM", Fn::Trim, 1, 1},
             {"RTRIM", Fn::Trim, 1, 1},    {"LTRIM", Fn::LTrim, 1, 1},     {"ALLTRIM", Fn::AllTrim, 1, 1},
             {"PADR", Fn::PadR, 2, 3},     {"PADL", Fn::PadL, 2, 3},       {"SUBSTR", Fn::Substr, 2, 3},
@@ -857,11 +857,11 @@ private:
             {"DELETED", Fn::Deleted, 0, 0}, {"RECNO", Fn::RecNo, 0, 0},   {"EMPTY", Fn::Empty, 1, 1},
             {"IIF", Fn::Iif, 3, 3},
         };
-        const Spec* spec = nullptr;
-        for (const auto& s : specs)
+        const Signature* sig = nullptr;
+        for (const auto& s : signatures)
             if (name == s.name)
-                spec = &s;
-        if (!spec)
+                sig = &s;
+        if (!sig)
             fail(pos, "there is no function " + name + "()");
         Depth guard(*this, pos);
         advance();  // (
@@ -880,11 +880,11 @@ private:
             fail(tok_.pos, "\")\" or \",\" expected in " + name + "(), found " + describe(tok_));
         advance();
         const int count = static_cast<int>(args.size());
-        if (count < spec->minArgs || count > spec->maxArgs)
+        if (count < sig->minArgs || count > sig->maxArgs)
             fail(pos, name + "() takes " +
-                          (spec->minArgs == spec->maxArgs ? std::to_string(spec->minArgs)
-                                                           : std::to_string(spec->minArgs) + " to " + std::to_string(spec->maxArgs)) +
-                          " argument" + (spec->maxArgs == 1 ? "" : "s") + ", not " + std::to_string(count));
+                          (sig->minArgs == sig->maxArgs ? std::to_string(sig->minArgs)
+                                                           : std::to_string(sig->minArgs) + " to " + std::to_string(sig->maxArgs)) +
+                          " argument" + (sig->maxArgs == 1 ? "" : "s") + ", not " + std::to_string(count));
         auto need = [&](size_t i, char t) {
             if (i < args.size())
                 expectType(args[i], t, name + "() argument " + std::to_string(i + 1));
@@ -902,7 +902,7 @@ private:
         char type = 'C';
         int width = 0;
         long k = 0;
-        switch (spec->fn) {
+        switch (sig->fn) {
         case Fn::Upper:
         case Fn::Lower:
         case Fn::Trim:
@@ -969,7 +969,7 @@ private:
             break;
         }
         auto n = make<FuncNode>(pos, type, width);
-        n->fn = spec->fn;
+        n->fn = sig->fn;
         n->args = std::move(args);
         return n;
     }
