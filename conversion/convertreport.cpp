@@ -154,11 +154,9 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
 
         std::string spelledLine;
         if (q.kind == "rg" && q.spelled) {
-            // A zero amount reaches the engine as 1E-21 (it never multiplies
-            // by zero); the words must say what the user typed.
-            const std::string amountWords =
-                *amountValue == 0 ? speller.convertnumber("0")
-                                  : (c.isNeg ? "minus " : "") + speller.convertnumber(c.spellDigits);
+            // The engine's spellDigits is "0" for a zero amount, so the
+            // words say what the user typed.
+            const std::string amountWords = (c.isNeg ? "minus " : "") + speller.convertnumber(c.spellDigits);
             std::string answerWords;
             if (r.answer == TCruncher::reTooHighText) {
                 answerWords = r.answer;
