@@ -186,7 +186,8 @@ void TfrmConvert::buildConversionPage(QWidget* page)
 
     Label1 = named(new QLabel(QStringLiteral("Decimal:"), page), "Label1");
     Label1->setGeometry(346, 62, 80, 20);
-    pnlBoxDec = named(new ui::TPanel(page), "pnlBoxDec", QStringLiteral("Convert from amount must use this as decimal"));
+    pnlBoxDec = named(new ui::TPanel(page), "pnlBoxDec",
+                      QStringLiteral("Convert from amount must use this as decimal"));
     pnlBoxDec->setBevelOuter(ui::TBevelCut::bvLowered);
     pnlBoxDec->setGeometry(430, 60, 26, 22);
     Label2 = named(new QLabel(QStringLiteral("Thousands:"), page), "Label2");
@@ -246,8 +247,8 @@ void TfrmConvert::buildConfigurationPage(QWidget* page)
     RadioGroup1 = named(new ui::TRadioGroup(QStringLiteral("&Rounding"), page), "RadioGroup1",
                         QStringLiteral("Check here to indicate accuracy required."));
     RadioGroup1->setColumns(2);
-    RadioGroup1->setItems({QStringLiteral("Standard"), QStringLiteral("Liberal"), QStringLiteral("Best Fit"),
-                           QStringLiteral("None")});
+    RadioGroup1->setItems(
+        {QStringLiteral("Standard"), QStringLiteral("Liberal"), QStringLiteral("Best Fit"), QStringLiteral("None")});
     RadioGroup1->setGeometry(16, 40, 440, 80);
     RadioGroup1->setItemIndex(0);
 

@@ -56,45 +56,45 @@ public:
     // ("E" for exact), factor mantissa text, a note printed inside the
     // factor line, power of ten, and whether the target unit is itself a
     // listed source unit (Chain possible).
-    void receiveData(const QString& fromName, const QString& toName, const QString& kind,
-                     const QString& singular, const QString& lastAnswer, const QString& signif,
-                     const QString& factor, const QString& factorNote, int power, bool found);
+    void receiveData(const QString& fromName, const QString& toName, const QString& kind, const QString& singular,
+                     const QString& lastAnswer, const QString& signif, const QString& factor, const QString& factorNote,
+                     int power, bool found);
 
     // The main window the dialog calls back.
     void setMainWindow(TfrmMain* main) { main_ = main; }
 
     // --- Controls -----------------------------------------------------------
-    ui::TBitBtn* BitBtn1 = nullptr;             // hidden default button (Enter converts)
+    ui::TBitBtn* BitBtn1 = nullptr; // hidden default button (Enter converts)
     TSizingNotebook* SizingNotebook1 = nullptr;
     // Page "Conversion"
-    ui::TEdit* Edit1 = nullptr;                 // the amount
-    QLineEdit* AnswerEdit = nullptr;            // the answer (read-only, maroon)
-    ui::TBitBtn* BitBtn2 = nullptr;             // "&OK"
-    ui::TBitBtn* BitBtn4 = nullptr;             // "E&XACT"
-    ui::TSpeedButton* SpeedButton2 = nullptr;   // "Cop&y"
-    ui::TSpeedButton* SpeedButton3 = nullptr;   // "&Config"
-    ui::TSpeedButton* sbPrint = nullptr;        // "&Print"
-    QRadioButton* exactAnswerButton = nullptr;  // indicator "Exact"
-    QRadioButton* roundedAnswerButton = nullptr;// indicator "Rounded"
-    ui::TPanel* pnlBoxDec = nullptr;            // shows DecimalSymbol
-    ui::TPanel* pnlBoxThou = nullptr;           // shows ThousandsSeparator
-    QLabel* Label1 = nullptr;                   // "Decimal:"
-    QLabel* Label2 = nullptr;                   // "Thousands:"
-    QPlainTextEdit* Note2 = nullptr;            // the report
-    ui::TSpeedButton* SpeedButton4 = nullptr;   // "Help"
-    ui::TSpeedButton* smartButton = nullptr;    // "C&hain"
-    ui::TSpeedButton* SpeedButton6 = nullptr;   // "&Return"
-    ui::TPanel* pnlBoxHint = nullptr;           // the current hint
-    QLabel* Label6 = nullptr;                   // "Convert From Amount"
-    QLabel* Label3 = nullptr;                   // "Convert To Result "
+    ui::TEdit* Edit1 = nullptr;                  // the amount
+    QLineEdit* AnswerEdit = nullptr;             // the answer (read-only, maroon)
+    ui::TBitBtn* BitBtn2 = nullptr;              // "&OK"
+    ui::TBitBtn* BitBtn4 = nullptr;              // "E&XACT"
+    ui::TSpeedButton* SpeedButton2 = nullptr;    // "Cop&y"
+    ui::TSpeedButton* SpeedButton3 = nullptr;    // "&Config"
+    ui::TSpeedButton* sbPrint = nullptr;         // "&Print"
+    QRadioButton* exactAnswerButton = nullptr;   // indicator "Exact"
+    QRadioButton* roundedAnswerButton = nullptr; // indicator "Rounded"
+    ui::TPanel* pnlBoxDec = nullptr;             // shows DecimalSymbol
+    ui::TPanel* pnlBoxThou = nullptr;            // shows ThousandsSeparator
+    QLabel* Label1 = nullptr;                    // "Decimal:"
+    QLabel* Label2 = nullptr;                    // "Thousands:"
+    QPlainTextEdit* Note2 = nullptr;             // the report
+    ui::TSpeedButton* SpeedButton4 = nullptr;    // "Help"
+    ui::TSpeedButton* smartButton = nullptr;     // "C&hain"
+    ui::TSpeedButton* SpeedButton6 = nullptr;    // "&Return"
+    ui::TPanel* pnlBoxHint = nullptr;            // the current hint
+    QLabel* Label6 = nullptr;                    // "Convert From Amount"
+    QLabel* Label3 = nullptr;                    // "Convert To Result "
     // Page "Configuration"
-    QLabel* Label4 = nullptr;                   // "Conversion Configuration"
-    ui::TRadioGroup* RadioGroup1 = nullptr;     // "&Rounding": mode 0-3
-    ui::TCheckBox* AnalysisBox = nullptr;       // "Re&port Rounding Analysis"
+    QLabel* Label4 = nullptr;                       // "Conversion Configuration"
+    ui::TRadioGroup* RadioGroup1 = nullptr;         // "&Rounding": mode 0-3
+    ui::TCheckBox* AnalysisBox = nullptr;           // "Re&port Rounding Analysis"
     ui::TRadioGroup* ansFormatRadioGroup = nullptr; // "&Answer Format": 0-3
-    ui::TCheckBox* cbSpelled = nullptr;         // "Spell Out Numbers"
-    ui::TBitBtn* BitBtn5 = nullptr;             // "&OK": back to the Conversion page
-    ui::TSpeedButton* SpeedButton1 = nullptr;   // "&Help"
+    ui::TCheckBox* cbSpelled = nullptr;             // "Spell Out Numbers"
+    ui::TBitBtn* BitBtn5 = nullptr;                 // "&OK": back to the Conversion page
+    ui::TSpeedButton* SpeedButton1 = nullptr;       // "&Help"
 
     // The number speller of the spelled-out line.
     std::unique_ptr<TNumString32> nsSpellOut;
@@ -117,16 +117,16 @@ public:
     void FormCloseQuery();
     // Any key pressed in the amount box, Backspace and Ctrl+V included.
     void Edit1KeyPress(int& key, Qt::KeyboardModifiers shift);
-    void BitBtn1Click();       // OK (also BitBtn2 and Enter)
-    void BitBtn4Click();       // E&XACT
-    void SmartButtonClick();   // C&hain
-    void SpeedButton6Click();  // &Return
-    void SpeedButton2Click();  // Cop&y
-    void sbPrintClick();       // &Print
-    void SpeedButton3Click();  // &Config
-    void BitBtn5Click();       // back to the Conversion page
-    void SpeedButton4Click();  // help topic 1007
-    void SpeedButton1Click();  // help topic 1005
+    void BitBtn1Click();      // OK (also BitBtn2 and Enter)
+    void BitBtn4Click();      // E&XACT
+    void SmartButtonClick();  // C&hain
+    void SpeedButton6Click(); // &Return
+    void SpeedButton2Click(); // Cop&y
+    void sbPrintClick();      // &Print
+    void SpeedButton3Click(); // &Config
+    void BitBtn5Click();      // back to the Conversion page
+    void SpeedButton4Click(); // help topic 1007
+    void SpeedButton1Click(); // help topic 1005
     void RadioGroup1Click();
     void AnalysisBoxClick();
     void ansFormatRadioGroupClick();

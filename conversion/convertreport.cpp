@@ -34,13 +34,11 @@ std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool am
     const char d = q.decimal;
     const char n = q.numberDecimal;
     std::vector<Row> rows;
-    rows.push_back({"Description\t\tRounding Error\t\tDerivation",
-                    "Description\t\t\tRounding Error\t\t\tDerivation"});
+    rows.push_back({"Description\t\tRounding Error\t\tDerivation", "Description\t\t\tRounding Error\t\t\tDerivation"});
     if (amountExact) {
         rows.push_back({"Entered Value\t\tExact\t\t\tExact", "Entered Value\t\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string tail =
-            exponentText(c.inRE, n) + "\t\t\t" + derivation(c.stripAll(c.stripAll(c.inDigits)), d);
+        const std::string tail = exponentText(c.inRE, n) + "\t\t\t" + derivation(c.stripAll(c.stripAll(c.inDigits)), d);
         rows.push_back({"Entered Digits\t\t" + tail, "Entered Digits\t\t\t" + tail});
     }
     if (factorExact) {
@@ -124,8 +122,7 @@ std::string exponentText(long double x, char decimal)
     return s;
 }
 
-TConversionResult runConversion(const TConversionRequest& q, TNumString32& speller,
-                                const TCruncher::Notifier& notifier)
+TConversionResult runConversion(const TConversionRequest& q, TNumString32& speller, const TCruncher::Notifier& notifier)
 {
     TConversionResult r;
     TCruncher c;
@@ -173,10 +170,10 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
         }
 
         r.answerLine = q.amount + " " + q.fromName + " is equivalent to: " + r.answer + " " + q.toName;
-        const std::string factorLine =
-            q.kind == "rg" ? "Each " + q.singular + " = " + q.factorNote + " (" + q.factor + " E"
-                                 + std::to_string(q.power) + ") " + q.toName + q.decimal
-                           : q.toName + " = " + c.tempFormula + ".";
+        const std::string factorLine = q.kind == "rg"
+                                           ? "Each " + q.singular + " = " + q.factorNote + " (" + q.factor + " E"
+                                                 + std::to_string(q.power) + ") " + q.toName + q.decimal
+                                           : q.toName + " = " + c.tempFormula + ".";
 
         r.exactAnswer = amountExact && factorExact;
         r.roundedAnswer = !r.exactAnswer && q.roundMode != rmNone;

@@ -28,14 +28,14 @@ struct TConversionRequest {
     bool analysis = false;   // report the rounding analysis
     bool spelled = false;    // spell the numbers out
     std::string fromName, toName, singular;
-    std::string kind;        // "rg" or a temperature code
-    std::string signif;      // "E" or a number of digits
+    std::string kind;   // "rg" or a temperature code
+    std::string signif; // "E" or a number of digits
     std::string factor, factorNote;
     int power = 0;
-    char decimal = '.';      // the program's decimal character
-    char thousands = ',';    // the program's thousands character
-    char numberDecimal = '.';// the decimal character of written numbers (E(x))
-    bool chainStep = false;  // the first OK of a chain step
+    char decimal = '.';                    // the program's decimal character
+    char thousands = ',';                  // the program's thousands character
+    char numberDecimal = '.';              // the decimal character of written numbers (E(x))
+    bool chainStep = false;                // the first OK of a chain step
     std::vector<std::string> chainHistory; // the earlier answer lines of the chain
 };
 
@@ -48,13 +48,13 @@ enum class TConversionOutcome {
 
 struct TConversionResult {
     TConversionOutcome outcome = TConversionOutcome::notANumber;
-    std::string answer;       // in the chosen format (AnswerEdit)
+    std::string answer; // in the chosen format (AnswerEdit)
     // The answer as a number the amount box reads back with the answer's
     // value and significant digits, for the next step of a chain; empty
     // when there is none ("R.E. too high").
     std::string handOn;
-    bool exactAnswer = false;   // both amount (E&XACT, or a zero amount) and factor exact
-    bool roundedAnswer = false; // otherwise, unless rounding is None
+    bool exactAnswer = false;       // both amount (E&XACT, or a zero amount) and factor exact
+    bool roundedAnswer = false;     // otherwise, unless rounding is None
     std::vector<std::string> memo;  // the report for the memo
     std::vector<std::string> print; // the report for the printer
     std::string answerLine;         // the line the chain history gets
@@ -62,7 +62,7 @@ struct TConversionResult {
 
 // The first column of the rounding-analysis rows and the heading of its
 // second: the memo lays out its tab stops from their widths.
-inline constexpr std::array<const char*, 6> analysisLabels{"Description",    "Entered Value",   "Entered Digits",
+inline constexpr std::array<const char*, 6> analysisLabels{"Description",       "Entered Value",  "Entered Digits",
                                                            "Conversion Factor", "Reported Value", "Reported Digits"};
 inline constexpr const char* analysisErrorHeading = "Rounding Error";
 

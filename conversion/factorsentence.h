@@ -13,20 +13,20 @@ namespace kemto::conversion {
 // The fields of the current unit row and factor row the sentence reads
 // (texts without trailing blanks, as the data set gives them).
 struct FactorRow {
-    std::string fromLong;      // LONG of the unit
-    std::string fromSingular;  // SINGULAR of the unit
-    std::string targetUnit;    // TARGETUNIT of the factor
-    std::string factor;        // FACTOR, with a point as decimal character
-    long power = 0;            // POWER
-    std::string signif;        // SIGNIFICAN: digits, or "E" for exact
-    std::string recType;       // RECTYPE
+    std::string fromLong;     // LONG of the unit
+    std::string fromSingular; // SINGULAR of the unit
+    std::string targetUnit;   // TARGETUNIT of the factor
+    std::string factor;       // FACTOR, with a point as decimal character
+    long power = 0;           // POWER
+    std::string signif;       // SIGNIFICAN: digits, or "E" for exact
+    std::string recType;      // RECTYPE
 };
 
 enum class SentenceKind {
-    angle,        // RECTYPE "D" or "G": the dialog converts degrees itself
-    ordinary,     // multiply by the factor
-    temperature,  // an offset formula between two temperature scales
-    invalid,      // the factor text is no number; nothing changes
+    angle,       // RECTYPE "D" or "G": the dialog converts degrees itself
+    ordinary,    // multiply by the factor
+    temperature, // an offset formula between two temperature scales
+    invalid,     // the factor text is no number; nothing changes
 };
 
 struct Sentence {

@@ -56,8 +56,8 @@ TfrmFilter::TfrmFilter(TfrmMain& main, QWidget* parent) : ui::TForm(parent), mai
     // The group box's mnemonic moves the focus to its first box.
     GroupBox1->setFocusProxy(CheckBoxes[0]);
 
-    const THelpOkButtons buttons =
-        addHelpOkButtons(*this, clientWidth, 284, QStringLiteral("&OK"), ui::handler(this, &TfrmFilter::btnHelpClick));
+    const THelpOkButtons buttons = addHelpOkButtons(*this, clientWidth, 284, QStringLiteral("&OK"),
+                                                    ui::handler(this, &TfrmFilter::btnHelpClick));
     btnHelp = buttons.btnHelp;
     btnOK = buttons.btnOK;
 
@@ -81,10 +81,7 @@ void TfrmFilter::showGauge()
     main_.Gauge1->setProgress(gaugeValue);
 }
 
-void TfrmFilter::applyToUnitViews()
-{
-    main_.applyUnitFilter(categoryExpr, typesExpr);
-}
+void TfrmFilter::applyToUnitViews() { main_.applyUnitFilter(categoryExpr, typesExpr); }
 
 void TfrmFilter::FormShow()
 {

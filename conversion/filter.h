@@ -30,11 +30,11 @@ public:
     explicit TfrmFilter(TfrmMain& main, QWidget* parent = nullptr);
     ~TfrmFilter() override;
 
-    ui::TRadioGroup* RadioGroup1 = nullptr;          // "Select &Category"
-    QGroupBox* GroupBox1 = nullptr;                  // "Select &Types"
+    ui::TRadioGroup* RadioGroup1 = nullptr;                     // "Select &Category"
+    QGroupBox* GroupBox1 = nullptr;                             // "Select &Types"
     std::array<ui::TCheckBox*, subjectGroupCount> CheckBoxes{}; // CheckBox1..CheckBox7
-    ui::TButton* btnHelp = nullptr;                  // "&Help"
-    ui::TButton* btnOK = nullptr;                    // "&OK"
+    ui::TButton* btnHelp = nullptr;                             // "&Help"
+    ui::TButton* btnOK = nullptr;                               // "&OK"
 
     // The filter's parts and weights as the dialog last built them.
     QString categoryExpr;

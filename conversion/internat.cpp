@@ -44,8 +44,7 @@ ui::TPanel* addBox(QWidget* parent, const char* name, int x, int y)
 }
 } // namespace
 
-TfrmSetInternational::TfrmSetInternational(TfrmMain& main, QWidget* parent)
-    : ui::TForm(parent), main_(main)
+TfrmSetInternational::TfrmSetInternational(TfrmMain& main, QWidget* parent) : ui::TForm(parent), main_(main)
 {
     setObjectName(QStringLiteral("frmSetInternational"));
     setWindowTitle(QStringLiteral("Set Regional Values"));

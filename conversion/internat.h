@@ -30,7 +30,7 @@ public:
     ui::TPanel* lbBoxWINThou = nullptr;
     ui::TPanel* lbBoxQKDec = nullptr;
     ui::TPanel* lbBoxQKThou = nullptr;
-    ui::TRadioGroup* RadioGroup1 = nullptr;  // "Conversion Kemto Choices"
+    ui::TRadioGroup* RadioGroup1 = nullptr; // "Conversion Kemto Choices"
     ui::TButton* btnOK = nullptr;
     ui::TButton* btnHelp = nullptr;
 

@@ -17,20 +17,17 @@ TfrmAbout* frmAbout = nullptr;
 namespace {
 
 // The maker's notices, one page each.
-const char* const sharingNotice =
-    "Conversion Kemto is freeware. You may copy it and pass it on to others, "
-    "free of charge, as long as all of its files go with it unchanged.\n\n"
-    "To report an error, note the units, the amount you entered and the "
-    "answer shown, and send them to the maker.";
-const char* const makerNotice =
-    "Conversion Kemto is written and kept up by the Conversion Kemto team.\n\n"
-    "Its catalogue of units and conversion factors follows NIST Special "
-    "Publication 811, the Guide for the Use of the International System of "
-    "Units (SI).";
-const char* const warrantyNotice =
-    "This program is provided as it is, without warranty of any kind.\n\n"
-    "The data in its catalogue is still under review. Check any result that "
-    "matters against its source before you rely on it.";
+const char* const sharingNotice = "Conversion Kemto is freeware. You may copy it and pass it on to others, "
+                                  "free of charge, as long as all of its files go with it unchanged.\n\n"
+                                  "To report an error, note the units, the amount you entered and the "
+                                  "answer shown, and send them to the maker.";
+const char* const makerNotice = "Conversion Kemto is written and kept up by the Conversion Kemto team.\n\n"
+                                "Its catalogue of units and conversion factors follows NIST Special "
+                                "Publication 811, the Guide for the Use of the International System of "
+                                "Units (SI).";
+const char* const warrantyNotice = "This program is provided as it is, without warranty of any kind.\n\n"
+                                   "The data in its catalogue is still under review. Check any result that "
+                                   "matters against its source before you rely on it.";
 
 QWidget* noticePage(const char* text, const char* name)
 {
@@ -112,15 +109,9 @@ TfrmAbout::~TfrmAbout()
         frmAbout = nullptr;
 }
 
-void TfrmAbout::FormShow()
-{
-    Version->setText(QStringLiteral("Version ") + QString::fromLatin1(programVersion));
-}
+void TfrmAbout::FormShow() { Version->setText(QStringLiteral("Version ") + QString::fromLatin1(programVersion)); }
 
-void TfrmAbout::BitBtn1Click()
-{
-    close();
-}
+void TfrmAbout::BitBtn1Click() { close(); }
 
 void TfrmAbout::FormClose()
 {

@@ -31,7 +31,7 @@ public:
     QLabel* ProgramIcon;
     QLabel* ProductName;
     QLabel* Version;
-    QLabel* Label1;   // the maker's details
+    QLabel* Label1; // the maker's details
     QLabel* Label2;
     QTabWidget* TabbedNotebook1;
     TSizingPanel* SizingPanel2;

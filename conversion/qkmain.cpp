@@ -51,7 +51,7 @@ namespace {
 
 constexpr int clientWidth = 366;
 constexpr int clientHeight = 415;
-constexpr int nameLength = 40;      // unit names handed between windows
+constexpr int nameLength = 40;       // unit names handed between windows
 constexpr int targLongKeyWidth = 38; // TARGET + LONG under TARGLONG
 constexpr int helpTopicMain = 1018;
 
@@ -70,10 +70,7 @@ int widthFittingTitle(const ui::TDBGrid& grid, int chars, const QString& title)
     return std::max(chars, (titlePixels - 8 + perChar - 1) / perChar);
 }
 
-std::string fieldText(const dataset::TTable& t, const char* name)
-{
-    return t.FieldByName(name)->AsString();
-}
+std::string fieldText(const dataset::TTable& t, const char* name) { return t.FieldByName(name)->AsString(); }
 
 // Sets a flag of the engine environment for the length of a scope.
 class EnvSwitch {
@@ -107,8 +104,8 @@ struct TfrmMain::Parts {
     QWidget* client = nullptr;
     ui::TPanel* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
-    ui::TBevel* Bevel1 = nullptr;  // the raised frame around the gauge
-    ui::TBevel* Bevel2 = nullptr;  // the frame around the sentence
+    ui::TBevel* Bevel1 = nullptr; // the raised frame around the gauge
+    ui::TBevel* Bevel2 = nullptr; // the frame around the sentence
     TFormSizer* FormSizer1 = nullptr;
 
     bool centred = false;
@@ -366,7 +363,8 @@ void TfrmMain::buildMenu()
     help->setObjectName(QStringLiteral("Help1"));
     item(help, QStringLiteral("&Help"), "help2", &TfrmMain::help2Click);
     help->addSeparator();
-    item(help, QStringLiteral("&About Conversion Kemto"), "AboutConversionKemto1", &TfrmMain::AboutConversionKemto1Click);
+    item(help, QStringLiteral("&About Conversion Kemto"), "AboutConversionKemto1",
+         &TfrmMain::AboutConversionKemto1Click);
 
     resize(clientWidth, clientHeight + bar->sizeHint().height());
     p_->FormSizer1 = new TFormSizer(this);
@@ -406,8 +404,7 @@ void TfrmMain::FormCreate()
 void TfrmMain::openAplTab(dataset::TTable& table, xbase::TApollo& apollo, const QString& dir, const QString& tag,
                           const QString& scopeKind)
 {
-    dataset::openAplTab(table, apollo, s(dir), s(tag), s(scopeKind), tablePassword,
-                        dataset::TScopePolicy::UnitList);
+    dataset::openAplTab(table, apollo, s(dir), s(tag), s(scopeKind), tablePassword, dataset::TScopePolicy::UnitList);
 }
 
 void TfrmMain::openTables()

@@ -63,8 +63,8 @@ public:
     // Opens one catalogue table in dir with this window's table password,
     // selects the tag (empty: none) and the scope ("Standard", "aa"; any
     // other kind none), goes to the first record and refreshes its controls.
-    void openAplTab(dataset::TTable& table, xbase::TApollo& apollo, const QString& dir,
-                    const QString& tag, const QString& scopeKind);
+    void openAplTab(dataset::TTable& table, xbase::TApollo& apollo, const QString& dir, const QString& tag,
+                    const QString& scopeKind);
     // Opens the four tables in the program directory: tblFrom, tblQuickMatch,
     // tblTarg, tblGetSI. The wrappers apply their kept filters again.
     void openTables();
@@ -114,13 +114,13 @@ public:
     QString typesFilter;
 
     // The current conversion, as the sentence under the grids states it.
-    QString fromLong;      // at most 40 characters
-    QString fromSingular;  // at most 40
-    QString targName;      // at most 40
+    QString fromLong;     // at most 40 characters
+    QString fromSingular; // at most 40
+    QString targName;     // at most 40
     int targPower = 0;
     QString factorText;
     QString kindCode;
-    QString lastAnswer;    // at most 40
+    QString lastAnswer; // at most 40
     // The result lines of the current chain; the conversion dialog fills it.
     QStringList chainHistory;
 
@@ -157,12 +157,12 @@ public:
     QLineEdit* edTargname = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
-    ui::TButton* btnChangeMultiple = nullptr;   // "&more"
-    ui::TButton* btnMultiply = nullptr;         // "&Convert"
-    ui::TSpeedButton* SpeedButton1 = nullptr;   // "E&xit"
-    ui::TGauge* Gauge1 = nullptr;               // the filter gauge
-    ui::TDBGrid* DBGrid1 = nullptr;             // the unit list
-    ui::TDBGrid* DBGrid2 = nullptr;             // the factors of the current unit
+    ui::TButton* btnChangeMultiple = nullptr; // "&more"
+    ui::TButton* btnMultiply = nullptr;       // "&Convert"
+    ui::TSpeedButton* SpeedButton1 = nullptr; // "E&xit"
+    ui::TGauge* Gauge1 = nullptr;             // the filter gauge
+    ui::TDBGrid* DBGrid1 = nullptr;           // the unit list
+    ui::TDBGrid* DBGrid2 = nullptr;           // the factors of the current unit
 
     // The conversion dialog that Convert shows; by default the program's
     // frmConvert.

@@ -112,9 +112,6 @@ TSplashForm::TSplashForm(QWidget* parent) : TForm(parent)
     OnShow = [this] { FormShow(); };
 }
 
-void TSplashForm::FormShow()
-{
-    setWindowTitle(QStringLiteral(" Version ") + QString::fromLatin1(programVersion));
-}
+void TSplashForm::FormShow() { setWindowTitle(QStringLiteral(" Version ") + QString::fromLatin1(programVersion)); }
 
 } // namespace kemto::conversion

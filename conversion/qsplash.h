@@ -21,7 +21,7 @@ public:
     QLabel* Label1;
     kemto::ui::TBevel* Bevel1;
     QLabel* Image1;
-    QLabel* Label2;   // the maker's details
+    QLabel* Label2; // the maker's details
     QLabel* Label3;
 
     void FormShow();

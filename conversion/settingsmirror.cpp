@@ -71,23 +71,14 @@ void writeFilterSettings(int siFilter, const QString& gcFilter)
     reg.UpdateFile();
 }
 
-int normalInternationalMode(int mode)
-{
-    return mode >= 0 && mode < internationalModeCount ? mode : 0;
-}
+int normalInternationalMode(int mode) { return mode >= 0 && mode < internationalModeCount ? mode : 0; }
 
 void setCharactersForMode(int mode)
 {
     switch (normalInternationalMode(mode)) {
-    case 1:
-        DecimalSymbol = '.';
-        break;
-    case 2:
-        DecimalSymbol = ',';
-        break;
-    default:
-        DecimalSymbol = WindowsDecimalSymbol == U',' ? ',' : '.';
-        break;
+    case 1: DecimalSymbol = '.'; break;
+    case 2: DecimalSymbol = ','; break;
+    default: DecimalSymbol = WindowsDecimalSymbol == U',' ? ',' : '.'; break;
     }
     ThousandsSeparator = DecimalSymbol == ',' ? '.' : ',';
     DecimalSeparator = DecimalSymbol;

@@ -12,13 +12,13 @@ namespace kemto::conversion {
 
 // Everything start-up reads, with the start-up defaults.
 struct StartupSettings {
-    int siFilter = 0;                      // Filters/SIFilter
+    int siFilter = 0;                            // Filters/SIFilter
     QString gcFilter = QStringLiteral("234567"); // Filters/GCFilter
-    int rounding = 0;                      // Rounding/Rounding
-    int accuracy = 1;                      // Accuracy/Display
-    int format = 0;                        // Format/Display
-    int international = 0;                 // Format/International
-    bool spelledOut = false;               // Format/SpelledOut
+    int rounding = 0;                            // Rounding/Rounding
+    int accuracy = 1;                            // Accuracy/Display
+    int format = 0;                              // Format/Display
+    int international = 0;                       // Format/International
+    bool spelledOut = false;                     // Format/SpelledOut
 };
 
 StartupSettings readStartupSettings();

@@ -5,12 +5,9 @@ namespace kemto::conversion {
 CategoryPart categoryPart(int siFilter)
 {
     switch (siFilter) {
-    case 0:
-        return {"(TARGET =\"T\")", 10};
-    case 1:
-        return {"(TARGET =\"T\") .and. .not. SI", 7};
-    default:
-        return {"(TARGET =\"T\") .and. SI", 3};
+    case 0: return {"(TARGET =\"T\")", 10};
+    case 1: return {"(TARGET =\"T\") .and. .not. SI", 7};
+    default: return {"(TARGET =\"T\") .and. SI", 3};
     }
 }
 

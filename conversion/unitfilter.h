@@ -12,14 +12,12 @@ namespace kemto::conversion {
 inline constexpr int subjectGroupCount = 7;
 
 // Captions of the category choices, in the order of SIFilter 0, 1, 2.
-inline constexpr std::array<const char*, 3> categoryCaptions = {
-    "All Units", "Non Metric to All", "Metric (SI) to All"};
+inline constexpr std::array<const char*, 3> categoryCaptions = {"All Units", "Non Metric to All", "Metric (SI) to All"};
 
 // Names of subject groups 1 to 7 (index 0 is group 1).
 inline constexpr std::array<const char*, subjectGroupCount> subjectGroupNames = {
-    "Electricity and Magnetism",        "Energy, Work, and Force",
-    "Length, Area, Volume, and Angle",  "Light and Radiation",
-    "Mass and Physical Structure",      "Motion and Time",
+    "Electricity and Magnetism", "Energy, Work, and Force",     "Length, Area, Volume, and Angle",
+    "Light and Radiation",       "Mass and Physical Structure", "Motion and Time",
     "Temperature and Heat"};
 
 struct CategoryPart {

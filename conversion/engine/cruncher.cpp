@@ -161,9 +161,8 @@ std::string TCruncher::stripAll(const std::string& text)
     return result;
 }
 
-void TCruncher::loadValues(const std::string& value, bool inputExact, int roundingMode,
-                           const std::string& factor, int power, bool factorExact,
-                           const std::string& significance, const std::string& code)
+void TCruncher::loadValues(const std::string& value, bool inputExact, int roundingMode, const std::string& factor,
+                           int power, bool factorExact, const std::string& significance, const std::string& code)
 {
     isNeg = reTooHigh = isZero = isSci = false;
     mantissaZeros_ = 0;
@@ -171,9 +170,8 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
     // them too), so " -2.54" keeps its sign.
     {
         const std::size_t first = value.find_first_not_of(' ');
-        inValue = first == std::string::npos
-                      ? std::string()
-                      : value.substr(first, value.find_last_not_of(' ') + 1 - first);
+        inValue = first == std::string::npos ? std::string()
+                                             : value.substr(first, value.find_last_not_of(' ') + 1 - first);
     }
     inExact = inputExact;
     facExact = factorExact;
@@ -263,8 +261,7 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
     spellDigits = isZero ? std::string("0") : inValue;
     convCode = code;
     facPower = power;
-    roundMode = std::uint8_t(roundingMode >= rmStandard && roundingMode <= rmNone ? roundingMode
-                                                                                   : rmNone);
+    roundMode = std::uint8_t(roundingMode >= rmStandard && roundingMode <= rmNone ? roundingMode : rmNone);
 
     stripAll(factor, facAllDigits);
     const std::string facText = withDecimalAt(facAllDigits, decPos, decSep);
@@ -272,14 +269,10 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
     // Read with its power of ten in one step, so the value is the nearest
     // extended number to factor × 10^power.
     switch (numtext::readReal(facText, decSep, fv, power)) {
-    case numtext::ReadStatus::ok:
-        break;
-    case numtext::ReadStatus::overflow:
-        throw EOverflow();
-    case numtext::ReadStatus::underflow:
-        throw EUnderflow();
-    case numtext::ReadStatus::syntax:
-        throw EConvertError::notFloat(factor);
+    case numtext::ReadStatus::ok: break;
+    case numtext::ReadStatus::overflow: throw EOverflow();
+    case numtext::ReadStatus::underflow: throw EUnderflow();
+    case numtext::ReadStatus::syntax: throw EConvertError::notFloat(factor);
     }
     facValue = fv;
     facDigits_ = facAllDigits;
@@ -356,8 +349,7 @@ void TCruncher::findAnsPlace(const std::string& digits, long double allowed)
     searchCandidates(digits, std::min<std::size_t>(digits.size(), 20), allowed);
 }
 
-void TCruncher::searchCandidates(const std::string& digits, std::size_t positions,
-                                 long double allowed)
+void TCruncher::searchCandidates(const std::string& digits, std::size_t positions, long double allowed)
 {
     reTooHigh = false;
     curRE = 0;
@@ -411,18 +403,14 @@ void TCruncher::searchCandidates(const std::string& digits, std::size_t position
         ansExp = curExp;
     }
     switch (roundMode) {
-    case rmStandard:
-        ansDigits = prevCand;
-        break;
+    case rmStandard: ansDigits = prevCand; break;
     case rmLiberal:
     case rmBestFit:
         ansDigits = curCand;
         ansRE = curRE;
         ansExp = curExp;
         break;
-    default:
-        ansDigits = signedDigits;
-        break;
+    default: ansDigits = signedDigits; break;
     }
     stripAll(ansDigits, ansStripped);
 }
@@ -470,8 +458,7 @@ void TCruncher::makeVal()
         TempGetter converter;
         if (isZero)
             inValue = "0";
-        const numtext::Decimal v =
-            isZero ? numtext::Decimal{} : numtext::makeDecimal(amount, amountExp, isNeg);
+        const numtext::Decimal v = isZero ? numtext::Decimal{} : numtext::makeDecimal(amount, amountExp, isNeg);
         converter.setval(isNeg, numtext::toReal(inValue, decSep));
         converter.dotemp(convCode);
         r = converter.outTemp;

@@ -24,7 +24,7 @@ namespace {
 // decimal character stood, and the exponent.
 struct Scanned {
     bool negative = false;
-    std::string digits;      // significant digits, leading zeros dropped
+    std::string digits;       // significant digits, leading zeros dropped
     long long pointShift = 0; // value = digits × 10^(pointShift + exponent)
     long long exponent = 0;
 };
@@ -92,8 +92,7 @@ constexpr std::array<long double, exactPowers + 1> powersOfTen = [] {
 
 } // namespace
 
-ReadStatus readReal(std::string_view text, char decimal, long double& value,
-                    long long extraExponent)
+ReadStatus readReal(std::string_view text, char decimal, long double& value, long long extraExponent)
 {
     Scanned sc;
     if (!scan(text, decimal, sc))
@@ -149,14 +148,10 @@ long double toReal(std::string_view text, char decimal, long long extraExponent)
 {
     long double v = 0;
     switch (readReal(text, decimal, v, extraExponent)) {
-    case ReadStatus::ok:
-        return v;
-    case ReadStatus::overflow:
-        throw EOverflow();
-    case ReadStatus::underflow:
-        throw EUnderflow();
-    case ReadStatus::syntax:
-        break;
+    case ReadStatus::ok: return v;
+    case ReadStatus::overflow: throw EOverflow();
+    case ReadStatus::underflow: throw EUnderflow();
+    case ReadStatus::syntax: break;
     }
     throw EConvertError::notFloat(std::string(text));
 }
@@ -233,10 +228,7 @@ void normalise(Decimal& d)
 }
 
 // Magnitudes as digit strings of equal length and place.
-int compareAligned(const std::string& a, const std::string& b)
-{
-    return a == b ? 0 : (a < b ? -1 : 1);
-}
+int compareAligned(const std::string& a, const std::string& b) { return a == b ? 0 : (a < b ? -1 : 1); }
 
 } // namespace
 

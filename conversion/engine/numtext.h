@@ -14,8 +14,7 @@ enum class ReadStatus { ok, syntax, overflow, underflow };
 // 0 disables), an optional exponent of E or e, optional sign and digits;
 // extraExponent is added to the exponent. A value outside the normal range
 // of extended precision is reported as overflow or underflow.
-ReadStatus readReal(std::string_view text, char decimal, long double& value,
-                    long long extraExponent = 0);
+ReadStatus readReal(std::string_view text, char decimal, long double& value, long long extraExponent = 0);
 
 // Whether readReal would read the text as 0 (a well-formed number whose
 // digits are all zeros).

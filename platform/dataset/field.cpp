@@ -95,15 +95,9 @@ const xbase::Value& TField::calcValue() const
     return table_->active_->calc.at(static_cast<size_t>(index_));
 }
 
-xbase::Value& TField::calcValueForWrite()
-{
-    return table_->calcRow_->calc.at(static_cast<size_t>(index_));
-}
+xbase::Value& TField::calcValueForWrite() { return table_->calcRow_->calc.at(static_cast<size_t>(index_)); }
 
-void TField::conversionError(const char* to) const
-{
-    table_->error("Field '" + name_ + "' cannot be read as " + to);
-}
+void TField::conversionError(const char* to) const { table_->error("Field '" + name_ + "' cannot be read as " + to); }
 
 bool TField::IsNull() const
 {
@@ -124,17 +118,14 @@ std::string TField::AsString() const
     if (IsNull())
         return std::string();
     switch (type_) {
-    case 'C':
-        return std::string(trimRight(calculated_ ? calcValue().text : record().GetString(index_)));
+    case 'C': return std::string(trimRight(calculated_ ? calcValue().text : record().GetString(index_)));
     case 'N':
     case 'F':
         if (calculated_)
             return numberText(calcValue().number);
         return std::string(trim(record().GetString(index_)));
-    case 'L':
-        return AsBoolean() ? "True" : "False";
-    case 'D':
-        return xbase::TApolloEnv::instance().FormatDate(AsDateTime());
+    case 'L': return AsBoolean() ? "True" : "False";
+    case 'D': return xbase::TApolloEnv::instance().FormatDate(AsDateTime());
     }
     return std::string();
 }
@@ -142,11 +133,9 @@ std::string TField::AsString() const
 long TField::AsInteger() const
 {
     switch (type_) {
-    case 'C':
-        return parseInteger(AsString());
+    case 'C': return parseInteger(AsString());
     case 'N':
-    case 'F':
-        return roundToInteger(AsFloat());
+    case 'F': return roundToInteger(AsFloat());
     }
     conversionError("Integer");
 }
@@ -154,8 +143,7 @@ long TField::AsInteger() const
 long double TField::AsFloat() const
 {
     switch (type_) {
-    case 'C':
-        return parseFloat(AsString());
+    case 'C': return parseFloat(AsString());
     case 'N':
     case 'F':
         if (IsNull())
@@ -168,8 +156,7 @@ long double TField::AsFloat() const
 bool TField::AsBoolean() const
 {
     switch (type_) {
-    case 'C':
-        return textIsTrue(AsString());
+    case 'C': return textIsTrue(AsString());
     case 'L':
         if (calculated_)
             return calcValue().type == 'L' && calcValue().logical;
@@ -225,8 +212,7 @@ void TField::SetAsString(std::string_view value)
         switch (type_) {
         case 'C':
             if (utf8Length(trimRight(value)) > static_cast<size_t>(size_))
-                table_->error("Value too long for field '" + name_ + "' (" + std::to_string(size_)
-                              + " characters)");
+                table_->error("Value too long for field '" + name_ + "' (" + std::to_string(size_) + " characters)");
             // An empty text is no value, as a blank stored field is.
             if (trimRight(value).empty()) {
                 v = xbase::Value{};
@@ -248,8 +234,7 @@ void TField::SetAsString(std::string_view value)
             v.type = 'L';
             v.logical = textIsTrue(trim(value));
             break;
-        default:
-            table_->error("Field '" + name_ + "' cannot be set from text");
+        default: table_->error("Field '" + name_ + "' cannot be set from text");
         }
         return;
     }
@@ -271,8 +256,7 @@ void TField::SetAsString(std::string_view value)
         else
             r.SetString(index_, trim(value));
         break;
-    default:
-        r.SetString(index_, value);
+    default: r.SetString(index_, value);
     }
     afterWrite();
 }

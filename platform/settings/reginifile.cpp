@@ -14,10 +14,7 @@ namespace kemto::settings {
 
 namespace {
 
-QString groupKey(const QString& section, const QString& ident)
-{
-    return section + QLatin1Char('/') + ident;
-}
+QString groupKey(const QString& section, const QString& ident) { return section + QLatin1Char('/') + ident; }
 
 } // namespace
 
@@ -96,9 +93,8 @@ bool parseSettingInteger(const QString& text, int& value)
     const auto [stop, ec] = std::from_chars(p, end, magnitude, base);
     if (ec != std::errc() || stop != end)
         return false;
-    const unsigned long long limit = negative
-        ? static_cast<unsigned long long>(std::numeric_limits<int>::max()) + 1
-        : static_cast<unsigned long long>(std::numeric_limits<int>::max());
+    const unsigned long long limit = negative ? static_cast<unsigned long long>(std::numeric_limits<int>::max()) + 1
+                                              : static_cast<unsigned long long>(std::numeric_limits<int>::max());
     if (magnitude > limit)
         return false;
     value = negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);

@@ -60,10 +60,7 @@ void TGauge::setShowText(bool on)
     update();
 }
 
-QString TGauge::text() const
-{
-    return QString::number(PercentDone()) + QLatin1Char('%');
-}
+QString TGauge::text() const { return QString::number(PercentDone()) + QLatin1Char('%'); }
 
 void TGauge::paintEvent(QPaintEvent*)
 {

@@ -86,8 +86,7 @@ protected:
 
     void open(const Hand& h, const QString& lastAnswer = QString())
     {
-        dlg->receiveData(h.from, h.to, h.kind, h.singular, lastAnswer, h.signif, h.factor, QString(), h.power,
-                         h.found);
+        dlg->receiveData(h.from, h.to, h.kind, h.singular, lastAnswer, h.signif, h.factor, QString(), h.power, h.found);
         dlg->show();
         QApplication::processEvents();
     }
@@ -114,16 +113,15 @@ TEST_F(ConvertDialog, ReportOfAnOrdinaryConversionWithAnalysis)
     EXPECT_EQ(convert("12.3"), "20.");
     const QString answer = "12.3 miles is equivalent to: 20. kilometers";
     const QString factor = "Each mile =  (1.609 E0) kilometers.";
-    EXPECT_EQ(memo(), QStringList({"Description\t\tRounding Error\t\tDerivation",
-                                   "Entered Digits\t\t4.0650E-03\t\t\t(.5/123).",
-                                   "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).",
-                                   "Reported Digits\t\t2.5000E-02\t\t\t(.5/20).", "", answer, "", factor, "",
-                                   "4.1.2"}));
-    EXPECT_EQ(dlg->printBuffer, QStringList({"Description\t\t\tRounding Error\t\t\tDerivation",
-                                             "Entered Digits\t\t\t4.0650E-03\t\t\t(.5/123).",
-                                             "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).",
-                                             "Reported Digits\t\t\t2.5000E-02\t\t\t(.5/20).", "", answer, "",
-                                             factor, "", "Conversion Kemto Freeware Version 4.1.2"}));
+    EXPECT_EQ(memo(),
+              QStringList({"Description\t\tRounding Error\t\tDerivation", "Entered Digits\t\t4.0650E-03\t\t\t(.5/123).",
+                           "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).",
+                           "Reported Digits\t\t2.5000E-02\t\t\t(.5/20).", "", answer, "", factor, "", "4.1.2"}));
+    EXPECT_EQ(dlg->printBuffer,
+              QStringList(
+                  {"Description\t\t\tRounding Error\t\t\tDerivation", "Entered Digits\t\t\t4.0650E-03\t\t\t(.5/123).",
+                   "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).", "Reported Digits\t\t\t2.5000E-02\t\t\t(.5/20).",
+                   "", answer, "", factor, "", "Conversion Kemto Freeware Version 4.1.2"}));
 }
 
 // Where the memo shows the start of each tab-separated cell of a line.
@@ -175,12 +173,12 @@ TEST_F(ConvertDialog, ExactConvertsWithTheAmountExactOnce)
     EXPECT_EQ(dlg->AnswerEdit->text(), "19.7949312000");
     EXPECT_TRUE(dlg->exactAnswerButton->isChecked());
     EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
-    EXPECT_THAT(memo().mid(1, 3), ElementsAre("Entered Value\t\tExact\t\t\tExact",
-                                              "Conversion Factor\t\tExact\t\t\tExact",
-                                              "Reported Value\t\tExact\t\t\tExact"));
-    EXPECT_THAT(dlg->printBuffer.mid(1, 3), ElementsAre("Entered Value\t\t\tExact\t\t\t\tExact",
-                                                        "Conversion Factor\t\tExact\t\t\t\tExact",
-                                                        "Reported Value\t\t\tExact\t\t\t\tExact"));
+    EXPECT_THAT(memo().mid(1, 3),
+                ElementsAre("Entered Value\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\tExact",
+                            "Reported Value\t\tExact\t\t\tExact"));
+    EXPECT_THAT(dlg->printBuffer.mid(1, 3),
+                ElementsAre("Entered Value\t\t\tExact\t\t\t\tExact", "Conversion Factor\t\tExact\t\t\t\tExact",
+                            "Reported Value\t\t\tExact\t\t\t\tExact"));
     EXPECT_FALSE(dlg->inputExact);
 
     // The next OK takes the amount as typed again.
@@ -197,9 +195,9 @@ TEST_F(ConvertDialog, ZeroAmountIsReportedAsTheExactAmountItIsTaken)
     EXPECT_EQ(convert("0"), "0");
     EXPECT_TRUE(dlg->exactAnswerButton->isChecked());
     EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
-    EXPECT_THAT(memo().mid(1, 3), ElementsAre("Entered Value\t\tExact\t\t\tExact",
-                                              "Conversion Factor\t\tExact\t\t\tExact",
-                                              "Reported Value\t\tExact\t\t\tExact"));
+    EXPECT_THAT(memo().mid(1, 3),
+                ElementsAre("Entered Value\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\tExact",
+                            "Reported Value\t\tExact\t\t\tExact"));
 }
 
 TEST_F(ConvertDialog, EnterConvertsThroughTheHiddenDefaultButton)
@@ -233,8 +231,7 @@ TEST_F(ConvertDialog, SpelledLineForPositiveAndNegativeAmounts)
     open(milesToKm);
     configure(1, 0, false, /*spelled=*/true);
     convert("12.3");
-    EXPECT_EQ(memo().first(),
-              "twelve point three  miles is equivalent to nineteen point eight  kilometers");
+    EXPECT_EQ(memo().first(), "twelve point three  miles is equivalent to nineteen point eight  kilometers");
     EXPECT_EQ(memo().at(1), "");
     convert("-12.3");
     EXPECT_EQ(dlg->AnswerEdit->text(), "-19.8");
@@ -323,6 +320,7 @@ TEST_P(ConvertFailure, BoxAndNothingChanged)
     EXPECT_EQ(dlg->Edit1->selectedText(), dlg->Edit1->text());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dialog, ConvertFailure,
     ::testing::Values(
@@ -333,6 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"BadSignificance", {"miles", "kilometers", "rg", "mile", "x", "1.609344", 0, false}, "12.3",
                    "Rounder had problem with string to float."}),
     RowName());
+// clang-format on
 
 TEST_F(ConvertDialog, FloatingOverflowReachesTheErrorBoxAfterTheRunEnds)
 {
@@ -369,6 +368,7 @@ TEST_P(ConvertAngle, AnswerWithoutReport)
     EXPECT_FALSE(dlg->calcDone);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dialog, ConvertAngle,
     ::testing::Values(AngleRow{"DecimalToDms", "D", "231.2343", "231 degrees, 14 minutes, 3.48 seconds"},
@@ -388,12 +388,13 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleRow{"NegativeDmsToDecimal", "G", "-123,17,19", "-123.288611 degrees"},
                       AngleRow{"NegativeUnderOneDegree", "G", "-0,30,0", "-0.500000 degrees"}),
     RowName());
+// clang-format on
 
 TEST_F(ConvertDialog, AngleTextThatDoesNotReadKeepsTheAnswer)
 {
     // A minus inside the parts would be added against the angle's sign.
-    for (const auto& [kind, amount] : {std::pair{"G", "47,23"}, {"G", "47,x,3"}, {"D", "12,5"}, {"G", "--47,23,19"},
-                                       {"G", "-76,-20,-31.56"}}) {
+    for (const auto& [kind, amount] :
+         {std::pair{"G", "47,23"}, {"G", "47,x,3"}, {"D", "12,5"}, {"G", "--47,23,19"}, {"G", "-76,-20,-31.56"}}) {
         open({"degrees", "degrees minutes seconds", kind, "degree", "E", "1.0", 0, false});
         dlg->AnswerEdit->setText("previous");
         boxes->clear();

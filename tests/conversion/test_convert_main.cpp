@@ -104,6 +104,7 @@ TEST_P(ConvertRounding, AnswerInEachFormat)
 
 // 12.3 miles is 19.7949312 kilometers; its three digits allow an error of
 // 0.5/123, which the candidate 198 meets first.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, ConvertRounding,
     ::testing::Values(RoundingRow{"Standard", "12.3", 0, "20.", "20.", "2.0 E1", "20."},
@@ -114,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundingRow{"ThousandsLiberal", "1,234.5", 1, "1,986.7", "1986.7", "1.9867 E3", "1 986.7"},
                       RoundingRow{"ThousandsStandard", "1,234.5", 0, "1,987.", "1987.", "1.987 E3", "1 987."}),
     RowName());
+// clang-format on
 
 TEST_F(ConvertFromMain, ExactAnswerOfTheCatalogueFactor)
 {
@@ -127,8 +129,7 @@ TEST_F(ConvertFromMain, ExactAnswerOfTheCatalogueFactor)
         EXPECT_TRUE(convert->exactAnswerButton->isChecked());
         EXPECT_THAT(memo().mid(0, 4),
                     ::testing::ElementsAre("Description\t\tRounding Error\t\tDerivation",
-                                           "Entered Value\t\tExact\t\t\tExact",
-                                           "Conversion Factor\t\tExact\t\t\tExact",
+                                           "Entered Value\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\tExact",
                                            "Reported Value\t\tExact\t\t\tExact"));
     });
 }
@@ -143,14 +144,13 @@ TEST_F(ConvertFromMain, TemperatureReportsItsFormula)
         kemto::test::configureDialog(*convert, 0, 1, true, /*spelled=*/true);
         EXPECT_EQ(ok("212"), "100.");
         // No spelled line for a temperature; its formula counts as exact.
-        EXPECT_EQ(memo(), QStringList({"Description\t\tRounding Error\t\tDerivation",
-                                       "Entered Digits\t\t2.3585E-03\t\t\t(.5/212).",
-                                       "Conversion Factor\t\tExact\t\t\tExact",
-                                       "Reported Digits\t\t5.0000E-03\t\t\t(.5/100).", "",
-                                       "212 fahrenheit degrees (temperature) is equivalent to: 100. celsius degrees "
-                                       "(temperature)",
-                                       "", "celsius degrees (temperature) = (fahrenheit temperature-32)*5/9.", "",
-                                       "4.1.2"}));
+        EXPECT_EQ(memo(),
+                  QStringList({"Description\t\tRounding Error\t\tDerivation",
+                               "Entered Digits\t\t2.3585E-03\t\t\t(.5/212).", "Conversion Factor\t\tExact\t\t\tExact",
+                               "Reported Digits\t\t5.0000E-03\t\t\t(.5/100).", "",
+                               "212 fahrenheit degrees (temperature) is equivalent to: 100. celsius degrees "
+                               "(temperature)",
+                               "", "celsius degrees (temperature) = (fahrenheit temperature-32)*5/9.", "", "4.1.2"}));
         // -40.0 is good to half a tenth of a degree Fahrenheit, 0.028 of a
         // degree Celsius: the tenths digit of the answer stands.
         EXPECT_EQ(ok("-40.0"), "-40.0");
@@ -305,6 +305,7 @@ TEST_P(ConvertHandOn, NextStepReadsTheAnswer)
     EXPECT_TRUE(boxes->empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Chain, ConvertHandOn,
     ::testing::Values(HandOnRow{"Thousands", 0, "1,234.5", "1,986.7", "1,986.7", "1,986,700."},
@@ -314,6 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // 200. read back would have one digit, and the next step none to spare.
                       HandOnRow{"SignificantZeros", 0, "124.", "200.", "2.00E2", "200,000."}),
     RowName());
+// clang-format on
 
 TEST_F(ConvertFromMain, AFailedConversionLeavesNothingToChain)
 {

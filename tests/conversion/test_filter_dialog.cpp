@@ -25,7 +25,10 @@ namespace {
 class FilterDialogTest : public MainWindowFixture {
 protected:
     // A click on the box's label, as the user makes it.
-    static void clickBox(QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+    static void clickBox(QAbstractButton* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
 
     // Opens the dialog from the Settings menu and runs `body` on it.
     void withFilterDialog(const std::function<void(TfrmFilter&)>& body)
@@ -59,9 +62,9 @@ protected:
 
     std::vector<std::string> expected(int siFilter, const char* digits) const
     {
-        return unitsAdmitted(programDir(),
-                             conversion::filterExpression(conversion::categoryPart(siFilter).expression,
-                                                          conversion::typesExpression(conversion::groupsFromDigits(digits))));
+        return unitsAdmitted(programDir(), conversion::filterExpression(conversion::categoryPart(siFilter).expression,
+                                                                        conversion::typesExpression(
+                                                                            conversion::groupsFromDigits(digits))));
     }
 
     void expectListed(int siFilter, const char* digits)

@@ -23,6 +23,7 @@ TEST_P(CategoryPartTest, ExpressionAndWeight)
     EXPECT_EQ(p.weight, r.weight);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(SIFilter, CategoryPartTest,
                          ::testing::Values(CategoryRow{0, "(TARGET =\"T\")", 10},
                                            CategoryRow{1, "(TARGET =\"T\") .and. .not. SI", 7},
@@ -30,12 +31,13 @@ INSTANTIATE_TEST_SUITE_P(SIFilter, CategoryPartTest,
                                            // any other stored value counts as SI
                                            CategoryRow{9, "(TARGET =\"T\") .and. SI", 3},
                                            CategoryRow{-1, "(TARGET =\"T\") .and. SI", 3}));
+// clang-format on
 
 struct GroupsRow {
     const char* gcFilter;
-    const char* digits;      // ticked groups written back
-    const char* types;       // subject-group expression
-    const char* whole;       // with category 0
+    const char* digits; // ticked groups written back
+    const char* types;  // subject-group expression
+    const char* whole;  // with category 0
 };
 
 class GroupsTest : public ::testing::TestWithParam<GroupsRow> {};
@@ -49,6 +51,7 @@ TEST_P(GroupsTest, DigitsExpressionAndWholeFilter)
     EXPECT_EQ(filterExpression(categoryPart(0).expression, typesExpression(ticks)), r.whole);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     GCFilter, GroupsTest,
     ::testing::Values(
@@ -60,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         GroupsRow{"", "", "", "(TARGET =\"T\").and.(GC = 8)"},
         // digits that name no group are ignored
         GroupsRow{"089x", "", "", "(TARGET =\"T\").and.(GC = 8)"}));
+// clang-format on
 
 TEST(TypesWeight, FollowsTheNumberOfGroups)
 {

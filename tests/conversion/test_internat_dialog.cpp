@@ -25,7 +25,7 @@ struct ModeCase {
     const char* name;
     char32_t systemPoint;
     int mode;
-    const char* windowsBoxes;  // decimal, thousands as the dialog shows them
+    const char* windowsBoxes; // decimal, thousands as the dialog shows them
     char decimal;
     char thousands;
 };
@@ -88,6 +88,7 @@ TEST_P(RegionalDialogTest, AChosenModeTakesEffectAtOnce)
     EXPECT_FALSE(QSettings(settingsFile(), QSettings::IniFormat).contains("Format/International"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Modes, RegionalDialogTest,
     ::testing::Values(ModeCase{"PointSystemChoosesComma", U'.', 2, ".,", ',', '.'},
@@ -96,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // a system decimal point that is neither: the point
                       ModeCase{"ArabicSystemFollowed", U'\u066B', 0, ".,", '.', ','}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+// clang-format on
 
 class SystemCommaTest : public MainWindowFixture {
 protected:

@@ -10,9 +10,9 @@ namespace {
 
 struct MirrorCase {
     const char* name;
-    int rounding, accuracy;        // mirror before the call
-    bool analysisTicked;           // the dialog's analysis box before
-    const char* routine;           // "RadioRound" or "RadioFormat"
+    int rounding, accuracy; // mirror before the call
+    bool analysisTicked;    // the dialog's analysis box before
+    const char* routine;    // "RadioRound" or "RadioFormat"
     const char* what;
     int value;
     int wantRounding, wantAccuracy, wantFormat;
@@ -41,6 +41,7 @@ TEST_P(MirrorTest, ChangesTheMirrorAsTheDialogAsks)
     EXPECT_EQ(convert->AnalysisBox->Checked(), c.wantAnalysisTicked);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Calls, MirrorTest,
     ::testing::Values(
@@ -55,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         MirrorCase{"UnknownRoundName", 0, 1, true, "RadioRound", "Rounding", 2, 0, 1, 0, true},
         MirrorCase{"OtherFormatName", 0, 1, true, "RadioFormat", "Round", 2, 0, 1, 0, true}),
     [](const ::testing::TestParamInfo<MirrorCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(MainWindowFixture, LastAnswerIsCutAndTheChainFlagSet)
 {

@@ -13,11 +13,11 @@ struct SentenceRow {
     FactorRow row;
     char decimal;
     SentenceKind kind;
-    const char* lbl1;        // nullptr: label keeps its text
+    const char* lbl1; // nullptr: label keeps its text
     const char* edFromName;
     const char* edFactor;
     const char* edTargname;
-    const char* factorText;  // nullptr: keeps the previous one
+    const char* factorText; // nullptr: keeps the previous one
     const char* kindCode;
 };
 
@@ -55,6 +55,7 @@ TEST_P(SentenceTest, BoxesAndHandOver)
 const FactorRow feet{"feet", "foot", "meters", "3.048", -1, "E", ""};
 const FactorRow inches{"inches", "", "centimeters", "2.54", 0, "3", "R"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, SentenceTest,
     ::testing::Values(
@@ -106,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return n;
     });
+// clang-format on
 
 TEST(SentenceInvalidFactor, NamesTheReducedTextAndChangesNothing)
 {

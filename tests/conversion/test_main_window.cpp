@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, ClickingThePromptEmptiesItAndDoubleClickCopiesTheUnitName
     ASSERT_EQ(main->edFindFrom->text(), QStringLiteral("type here"));
     QTest::mouseClick(main->edFindFrom, Qt::LeftButton);
     EXPECT_TRUE(main->edFindFrom->text().isEmpty());
-    QTest::mouseClick(main->edFindFrom, Qt::LeftButton);  // no prompt: nothing to empty
+    QTest::mouseClick(main->edFindFrom, Qt::LeftButton); // no prompt: nothing to empty
     type(QStringLiteral("yar"));
     EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("yar"));
 
@@ -126,7 +126,7 @@ struct SentenceCase {
     const char* target;
     const char* lbl1;
     const char* fromName;
-    const char* factor;    // nullptr: FACTOR + " E" + POWER of the row
+    const char* factor; // nullptr: FACTOR + " E" + POWER of the row
     const char* targName;
 };
 
@@ -140,8 +140,9 @@ TEST_P(SentenceTest, BoxesStateTheCurrentFactorRow)
     search(QString::fromUtf8(c.unit));
     selectFactor(c.target);
     const dataset::TTable& t = *main->tblTarg;
-    const std::string factor =
-        c.factor ? std::string(c.factor) : field(t, "FACTOR") + " E" + std::to_string(t.FieldByName("POWER")->AsInteger());
+    const std::string factor = c.factor
+                                   ? std::string(c.factor)
+                                   : field(t, "FACTOR") + " E" + std::to_string(t.FieldByName("POWER")->AsInteger());
     const std::string ending = field(t, "SIGNIFICAN") == "E" ? " (exactly)." : ".";
     EXPECT_EQ(main->lbl1->text().toStdString(), c.lbl1);
     EXPECT_EQ(main->lbl2->text(), QStringLiteral(" is equivalent to "));
@@ -151,6 +152,7 @@ TEST_P(SentenceTest, BoxesStateTheCurrentFactorRow)
     EXPECT_EQ(main->targName.toStdString(), c.target);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, SentenceTest,
     ::testing::Values(
@@ -167,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(n.begin(), n.end(), ' ', '_');
         return n;
     });
+// clang-format on
 
 TEST_F(MainWindowTest, AnAngleRowShowsNAAndTheLongNameAndKeepsTheLabels)
 {
@@ -353,9 +356,12 @@ protected:
             EXPECT_EQ(w, convert.get());
             if (inspect)
                 inspect();
-            h = {convert->convFromName, convert->convToName, convert->convKind, convert->convSingular,
-                 convert->convSignif, convert->convFactor, convert->convPower, convert->convFound,
-                 convert->Edit1->text(), convert->Note2->toPlainText(), main->DBGrid2->isEnabled()};
+            h = {convert->convFromName,     convert->convToName,
+                 convert->convKind,         convert->convSingular,
+                 convert->convSignif,       convert->convFactor,
+                 convert->convPower,        convert->convFound,
+                 convert->Edit1->text(),    convert->Note2->toPlainText(),
+                 main->DBGrid2->isEnabled()};
             convert->SpeedButton6->click();
         });
         press();
@@ -464,6 +470,7 @@ TEST_P(PresetTest, TheDialogShowsTheSettingsMirror)
     EXPECT_EQ(main->spelledOut, c.spelled);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Mirror, PresetTest,
     ::testing::Values(
@@ -475,6 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
         PresetCase{"UnreadMirror", 1, 1, true, -1, -1, -1, false, false, 1, 1, false, false,
                    "Enter amount here"}),
     [](const ::testing::TestParamInfo<PresetCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(ConvertTest, AChainMovesTheUnitListToTheTarget)
 {
@@ -533,13 +541,15 @@ TEST_F(MainWindowTest, EachControlFollowsAResizeByItsTieFlags)
 {
     struct Tie {
         const char* name;
-        int dx, dy, dw, dh;  // in units of the change of width and height
+        int dx, dy, dw, dh; // in units of the change of width and height
     };
     const Tie ties[] = {
-        {"Panel1", 0, 0, 1, 0},     {"btnChangeMultiple", 0, 0, 0, 0}, {"edFindFrom", 0, 0, 1, 0},
-        {"DBGrid1", 0, 0, 1, 0},    {"DBGrid2", 0, 0, 1, 1},           {"lbl1", 0, 1, 0, 0},
-        {"edFromName", 0, 1, 1, 0}, {"lbl2", 0, 1, 0, 0},              {"edFactor", 0, 1, 1, 0},
-        {"edTargname", 0, 1, 1, 0}, {"Bevel2", 0, 1, 1, 0},            {"btnMultiply", 1, 1, 0, 0},
+        {"Panel1", 0, 0, 1, 0},       {"btnChangeMultiple", 0, 0, 0, 0},
+        {"edFindFrom", 0, 0, 1, 0},   {"DBGrid1", 0, 0, 1, 0},
+        {"DBGrid2", 0, 0, 1, 1},      {"lbl1", 0, 1, 0, 0},
+        {"edFromName", 0, 1, 1, 0},   {"lbl2", 0, 1, 0, 0},
+        {"edFactor", 0, 1, 1, 0},     {"edTargname", 0, 1, 1, 0},
+        {"Bevel2", 0, 1, 1, 0},       {"btnMultiply", 1, 1, 0, 0},
         {"SpeedButton1", 1, 1, 0, 0},
     };
     std::vector<QRect> before;
@@ -581,11 +591,16 @@ TEST_F(MainWindowTest, TheMenuOffersEveryCommandAndDisablesThoseWithoutTheirWind
         bool enabled;
     };
     const Item items[] = {
-        {"Editaddfactors1", "&Edit and Add Factors", false}, {"scientificmultiplier1", "&Scientific Multiplier", false},
-        {"ScanandConvert1", "Ta&bular Conversion", false},    {"exit1", "&Exit", true},
-        {"Factors1", "Fac&tors", false},                      {"Units", "&Units", false},
-        {"Filter2", "&Filter", true},                         {"International1", "&International", true},
-        {"Expression1", "Expression!", false},                {"help2", "&Help", true},
+        {"Editaddfactors1", "&Edit and Add Factors", false},
+        {"scientificmultiplier1", "&Scientific Multiplier", false},
+        {"ScanandConvert1", "Ta&bular Conversion", false},
+        {"exit1", "&Exit", true},
+        {"Factors1", "Fac&tors", false},
+        {"Units", "&Units", false},
+        {"Filter2", "&Filter", true},
+        {"International1", "&International", true},
+        {"Expression1", "Expression!", false},
+        {"help2", "&Help", true},
         {"AboutConversionKemto1", "&About Conversion Kemto", true},
     };
     for (const Item& i : items) {

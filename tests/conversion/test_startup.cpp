@@ -128,8 +128,8 @@ TEST_F(StartupTest, WithoutSettingsTheDefaultsHoldAndNothingIsWritten)
 
 struct FailedStart {
     const char* name;
-    const char* table;        // removed from the program directory, or nullptr
-    const char* password;     // stored table password, or nullptr
+    const char* table;    // removed from the program directory, or nullptr
+    const char* password; // stored table password, or nullptr
 };
 
 void PrintTo(const FailedStart& f, std::ostream* os) { *os << f.name; }
@@ -167,11 +167,13 @@ TEST_P(FailedStartTest, ShowsTheErrorAndEndsCleanly)
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Causes, FailedStartTest,
                          ::testing::Values(FailedStart{"MissingFactors", "FACTORS.DBF", nullptr},
                                            FailedStart{"MissingUnits", "UNITS.DBF", nullptr},
                                            FailedStart{"WrongPassword", nullptr, "notright"}),
                          [](const ::testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(StartupTest, ExitStoresTheSettingsAndTheNextStartReadsThem)
 {

@@ -49,6 +49,7 @@ TEST_P(UiGuard, EndsHandlerAsTheClassSays)
     EXPECT_EQ(boxes.last().buttons, unsigned(mbOK));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Classes, UiGuard,
     ::testing::Values(
@@ -62,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThrowCase{"StdException", [] { throw std::runtime_error("disk full"); }, true, "disk full."},
         ThrowCase{"Unknown", [] { throw 42; }, true, "An unexpected error occurred."}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct Window : QObject {
     int runs = 0;

@@ -47,20 +47,19 @@ const ConvCase convCases[] = {
     {"Standard254", pointComma, "2.54", false, 0, "1", 0, true, "rg", "2.5", "2.5", "2.5 E0", "2.5", "25"},
     {"Liberal254", pointComma, "2.54", false, 1, "1", 0, true, "rg", "2.54", "2.54", "2.54 E0", "2.54", "254"},
     {"BestFit254", pointComma, "2.54", false, 2, "1", 0, true, "rg", "2.54", "2.54", "2.54 E0", "2.54", "254"},
-    {"None254", pointComma, "2.54", false, 3, "1", 0, true, "rg", "2.54000000000", "2.54000000000",
-     "2.54000000000 E0", "2.540 000 000 00"},
+    {"None254", pointComma, "2.54", false, 3, "1", 0, true, "rg", "2.54000000000", "2.54000000000", "2.54000000000 E0",
+     "2.540 000 000 00"},
     // The first candidate of 2.54 rounds by every digit that follows: 3.
     {"FirstCandidateRoundsUp", pointComma, "2.54", true, 0, "1.0", 0, false, "rg", "3.", "3.", "3. E0", "3.", "3"},
     {"ExactTimesExact", pointComma, "1234.5678", true, 0, "1", 0, true, "rg", "1,234.56780000", "1234.56780000",
      "1.23456780000 E3", "1 234.567 800 00"},
-    {"ExactTimesExactComma", commaPoint, "1234,5678", true, 0, "1", 0, true, "rg", "1.234,56780000",
-     "1234,56780000", "1,23456780000 E3", "1 234,567 800 00"},
+    {"ExactTimesExactComma", commaPoint, "1234,5678", true, 0, "1", 0, true, "rg", "1.234,56780000", "1234,56780000",
+     "1,23456780000 E3", "1 234,567 800 00"},
     // Extended precision keeps the twelfth digit of exact products.
     {"ExactFootTwelve", pointComma, "12", true, 1, "3.048", -1, true, "rg", "3.65760000000", "3.65760000000",
      "3.65760000000 E0", "3.657 600 000 00"},
     {"ExactTiny", pointComma, "7", true, 1, "1.1", -21, true, "rg", ".00000000000000000000770000000000",
-     ".00000000000000000000770000000000", "7.70000000000 E-21",
-     ".000 000 000 000 000 000 007 700 000 000 00"},
+     ".00000000000000000000770000000000", "7.70000000000 E-21", ".000 000 000 000 000 000 007 700 000 000 00"},
     // An exact half goes to the even neighbour; anything past it rounds up.
     {"TieToEvenLiberal", pointComma, "2.45", true, 1, "1.0", 0, false, "rg", "2.4", "2.4", "2.4 E0", "2.4", "24"},
     {"TieToEvenStandard", pointComma, "2.45", true, 0, "1.0", 0, false, "rg", "2.", "2.", "2. E0", "2.", "2"},
@@ -69,8 +68,8 @@ const ConvCase convCases[] = {
     // Judged by every digit of the product, also past the twelfth: no tie.
     {"PastHalfBeyondTwelveDigits", pointComma, "2.4500000000001", true, 1, "1.0", 0, false, "rg", "2.5", "2.5",
      "2.5 E0", "2.5", "25"},
-    {"PastHalfFromTheFactor", pointComma, "2.45", false, 0, "1.0000000000000002", 0, true, "rg", "2.5", "2.5",
-     "2.5 E0", "2.5", "25"},
+    {"PastHalfFromTheFactor", pointComma, "2.45", false, 0, "1.0000000000000002", 0, true, "rg", "2.5", "2.5", "2.5 E0",
+     "2.5", "25"},
     // A carry raises the exponent.
     {"CarryLiberal", pointComma, "9.996", true, 1, "1.00", 0, false, "rg", "10.0", "10.0", "1.00 E1", "10.0", "100"},
     {"CarryStandard", pointComma, "9.996", true, 0, "1.00", 0, false, "rg", "10.", "10.", "1.0 E1", "10.", "10"},
@@ -82,16 +81,16 @@ const ConvCase convCases[] = {
     {"TooFewDigitsNone", pointComma, "5", false, 3, "1.9", 0, true, "rg", "9.50000000000", "9.50000000000",
      "9.50000000000 E0", "9.500 000 000 00"},
     {"Negative", pointComma, "-2.54", false, 1, "1", 0, true, "rg", "-2.54", "-2.54", "-2.54 E0", "-2.54", "254"},
-    {"NegativeAfterBlanks", pointComma, "  -2.54 ", false, 1, "1", 0, true, "rg", "-2.54", "-2.54", "-2.54 E0",
-     "-2.54", "254"},
+    {"NegativeAfterBlanks", pointComma, "  -2.54 ", false, 1, "1", 0, true, "rg", "-2.54", "-2.54", "-2.54 E0", "-2.54",
+     "254"},
     // A scientific amount is worth mantissa × 10^exponent wherever its
     // decimal symbol stands.
     {"ScientificTwoIntegerDigits", pointComma, "15E3", false, 1, "1", 0, true, "rg", "15,000.", "15000.", "1.5 E4",
      "15 000.", "15"},
     {"ScientificPlusSign", pointComma, "+1.5E3", false, 1, "1", 0, true, "rg", "1,500.", "1500.", "1.5 E3", "1 500.",
      "15"},
-    {"ScientificNoIntegerDigit", pointComma, "-.25E1", false, 1, "1", 0, true, "rg", "-2.5", "-2.5", "-2.5 E0",
-     "-2.5", "25"},
+    {"ScientificNoIntegerDigit", pointComma, "-.25E1", false, 1, "1", 0, true, "rg", "-2.5", "-2.5", "-2.5 E0", "-2.5",
+     "25"},
     {"ScientificThousandsComma", commaPoint, "1.500,5E3", false, 1, "1", 0, true, "rg", "1.500.500,", "1500500,",
      "1,5005 E6", "1 500 500,", "15005"},
     {"NegativeSmallStandard", pointComma, "-4.5E-3", false, 1, "1", 0, true, "rg", "-.0045", "-.0045", "-4.5 E-3",
@@ -110,13 +109,11 @@ const ConvCase convCases[] = {
      ".123 45", "12345"},
     {"BlankGroupsCompleteFraction", pointComma, ".123456", false, 1, "1", 0, true, "rg", ".123456", ".123456",
      "1.23456 E-1", ".123 456 ", "123456"},
-    {"LargeGroupsComma", commaPoint, "1.234.567", false, 1, "1", 0, true, "rg", "1.234.567,", "1234567,",
-     "1,234567 E6", "1 234 567,", "1234567"},
+    {"LargeGroupsComma", commaPoint, "1.234.567", false, 1, "1", 0, true, "rg", "1.234.567,", "1234567,", "1,234567 E6",
+     "1 234 567,", "1234567"},
     // The larger error wins: a 3-digit factor limits a 5-digit amount.
-    {"FactorLimits", pointComma, "1.2345", false, 1, "3.05", 0, false, "rg", "3.77", "3.77", "3.77 E0", "3.77",
-     "377"},
-    {"FactorLimitsComma", commaPoint, "1,2345", false, 0, "3,05", 0, false, "rg", "3,8", "3,8", "3,8 E0", "3,8",
-     "38"},
+    {"FactorLimits", pointComma, "1.2345", false, 1, "3.05", 0, false, "rg", "3.77", "3.77", "3.77 E0", "3.77", "377"},
+    {"FactorLimitsComma", commaPoint, "1,2345", false, 0, "3,05", 0, false, "rg", "3,8", "3,8", "3,8 E0", "3,8", "38"},
     // A zero amount is exactly zero, whatever the factor.
     {"ZeroAmount", pointComma, "0", false, 1, "2.54", 0, false, "rg", "0", "0", "0 E0", "0", "254"},
     {"ZeroAmountExact", pointComma, "0.00", true, 0, "2.54", 0, true, "rg", "0", "0", "0 E0", "0"},
@@ -125,50 +122,46 @@ const ConvCase convCases[] = {
     {"FahrenheitBoiling", pointComma, "212", false, 0, "1.0000", 0, true, "fc", "100.", "100.", "1.00 E2", "100.",
      "100"},
     {"FahrenheitFreezing", pointComma, "32", false, 0, "1.0000", 0, true, "fc", "0", "0", "0 E0", "0", "32"},
-    {"KelvinToCelsiusZero", pointComma, "273.15", false, 1, "1.0000", 0, true, "kc", "0", "0", "0 E0", "0",
-     "27315"},
+    {"KelvinToCelsiusZero", pointComma, "273.15", false, 1, "1.0000", 0, true, "kc", "0", "0", "0 E0", "0", "27315"},
     {"MinusFortyExact", pointComma, "-40", true, 0, "1.0000", 0, true, "fc", "-40.0000000000", "-40.0000000000",
      "-4.00000000000 E1", "-40.000 000 000 0"},
     {"ZeroCelsiusIsExact", pointComma, "0", false, 0, "1.0000", 0, true, "cf", "32.0000000000", "32.0000000000",
      "3.20000000000 E1", "32.000 000 000 0"},
-    {"ZeroKelvinToFahrenheit", pointComma, "0", false, 0, "1.0000", 0, true, "kf", "-459.670000000",
-     "-459.670000000", "-4.59670000000 E2", "-459.670 000 000 "},
-    {"ZeroRankineToFahrenheit", pointComma, "0", false, 0, "1.0000", 0, true, "rf", "-459.670000000",
-     "-459.670000000", "-4.59670000000 E2", "-459.670 000 000 "},
+    {"ZeroKelvinToFahrenheit", pointComma, "0", false, 0, "1.0000", 0, true, "kf", "-459.670000000", "-459.670000000",
+     "-4.59670000000 E2", "-459.670 000 000 "},
+    {"ZeroRankineToFahrenheit", pointComma, "0", false, 0, "1.0000", 0, true, "rf", "-459.670000000", "-459.670000000",
+     "-4.59670000000 E2", "-459.670 000 000 "},
     {"ZeroRankineToKelvin", pointComma, "0", false, 0, "1.0000", 0, true, "rk", "0", "0", "0 E0", "0"},
-    {"KelvinToRankine", pointComma, "300.0", false, 1, "1.0000", 0, true, "kr", "540.0", "540.0", "5.400 E2",
-     "540.0", "5400"},
-    {"AmbiguousZerosTooFew", pointComma, "300.", false, 1, "1.0000", 0, true, "kr", "R.E. too high",
-     "R.E. too high", "R.E. too high", "R.E. too high"},
+    {"KelvinToRankine", pointComma, "300.0", false, 1, "1.0000", 0, true, "kr", "540.0", "540.0", "5.400 E2", "540.0",
+     "5400"},
+    {"AmbiguousZerosTooFew", pointComma, "300.", false, 1, "1.0000", 0, true, "kr", "R.E. too high", "R.E. too high",
+     "R.E. too high", "R.E. too high"},
     // An offset formula carries the amount's absolute error: -17.50 °C
     // (±0.005) is 0.50 °F (±0.009); -17.5 °C leaves no honest digit.
     {"CelsiusComma", commaPoint, "-17,50", false, 1, "1,0000", 0, true, "cf", ",50", ",50", "5,0 E-1", ",50", "50"},
-    {"CelsiusNearZeroTooFew", commaPoint, "-17,5", false, 1, "1,0000", 0, true, "cf", "R.E. too high",
-     "R.E. too high", "R.E. too high", "R.E. too high"},
-    {"KelvinNearZeroTooFew", pointComma, "273.2", false, 1, "1.0000", 0, true, "kc", "R.E. too high",
-     "R.E. too high", "R.E. too high", "R.E. too high"},
-    {"OffsetKeepsTheTenthsStandard", pointComma, "0.5", false, 0, "1.0000", 0, true, "ck", "273.6", "273.6",
-     "2.736 E2", "273.6", "2736"},
+    {"CelsiusNearZeroTooFew", commaPoint, "-17,5", false, 1, "1,0000", 0, true, "cf", "R.E. too high", "R.E. too high",
+     "R.E. too high", "R.E. too high"},
+    {"KelvinNearZeroTooFew", pointComma, "273.2", false, 1, "1.0000", 0, true, "kc", "R.E. too high", "R.E. too high",
+     "R.E. too high", "R.E. too high"},
+    {"OffsetKeepsTheTenthsStandard", pointComma, "0.5", false, 0, "1.0000", 0, true, "ck", "273.6", "273.6", "2.736 E2",
+     "273.6", "2736"},
     {"OffsetKeepsTheTenthsLiberal", pointComma, "0.5", false, 1, "1.0000", 0, true, "ck", "273.65", "273.65",
      "2.7365 E2", "273.65", "27365"},
     {"OffsetLosesTheDigitsItCannotKeep", pointComma, "300.0", false, 0, "1.0000", 0, true, "kc", "26.8", "26.8",
      "2.68 E1", "26.8", "268"},
     {"SlopeScalesTheError", pointComma, "-40.0", false, 0, "1.0000", 0, true, "fc", "-40.0", "-40.0", "-4.00 E1",
      "-40.0", "400"},
-    {"TemperatureTieToEven", pointComma, "2.5", false, 0, "1.0000", 0, true, "cf", "36.", "36.", "3.6 E1", "36.",
-     "36"},
+    {"TemperatureTieToEven", pointComma, "2.5", false, 0, "1.0000", 0, true, "cf", "36.", "36.", "3.6 E1", "36.", "36"},
     // Exact temperatures near zero: every digit from the exact formula.
-    {"ExactKelvinNearZero", pointComma, "273.1500000001", true, 1, "1.0000", 0, true, "kc",
-     ".000000000100000000000", ".000000000100000000000", "1.00000000000 E-10",
-     ".000 000 000 100 000 000 000 "},
-    {"ExactFahrenheitNearZero", pointComma, "32.0000001", true, 1, "1.0000", 0, true, "fc",
-     ".0000000555555555556", ".0000000555555555556", "5.55555555556 E-8", ".000 000 055 555 555 555 6"},
-    {"RankineToCelsiusZero", pointComma, "491.67", false, 1, "1.0000", 0, true, "rc", "0", "0", "0 E0", "0",
-     "49167"},
+    {"ExactKelvinNearZero", pointComma, "273.1500000001", true, 1, "1.0000", 0, true, "kc", ".000000000100000000000",
+     ".000000000100000000000", "1.00000000000 E-10", ".000 000 000 100 000 000 000 "},
+    {"ExactFahrenheitNearZero", pointComma, "32.0000001", true, 1, "1.0000", 0, true, "fc", ".0000000555555555556",
+     ".0000000555555555556", "5.55555555556 E-8", ".000 000 055 555 555 555 6"},
+    {"RankineToCelsiusZero", pointComma, "491.67", false, 1, "1.0000", 0, true, "rc", "0", "0", "0 E0", "0", "49167"},
     // A factor beyond the old 6-byte range fits the extended one.
     {"PowerThirtyNine", pointComma, "2.54", false, 1, "1", 39, true, "rg",
-     "2,540,000,000,000,000,000,000,000,000,000,000,000,000.", "2540000000000000000000000000000000000000.",
-     "2.54 E39", "2 540 000 000 000 000 000 000 000 000 000 000 000 000.", "254"},
+     "2,540,000,000,000,000,000,000,000,000,000,000,000,000.", "2540000000000000000000000000000000000000.", "2.54 E39",
+     "2 540 000 000 000 000 000 000 000 000 000 000 000 000.", "254"},
 };
 
 class CruncherConversion : public ::testing::TestWithParam<ConvCase> {};
@@ -201,8 +194,8 @@ struct ErrorCase {
     const char* value;
     const char* factor;
     bool facExact;
-    const char* inDigits;   // after ambiguous zeros are dropped
-    const char* facDigits;  // nullptr: exact
+    const char* inDigits;  // after ambiguous zeros are dropped
+    const char* facDigits; // nullptr: exact
 };
 
 const ErrorCase errorCases[] = {
@@ -276,10 +269,10 @@ struct SciCase {
 };
 
 const SciCase sciCases[] = {
-    {"1.5E-1", ".15", false, 0},      {"1.5E-3", ".0015", false, 0},   {"1.234E2", "123.4", false, 0},
-    {"1.234E3", "1234.", false, 0},   {"1.5E3", "1500.", false, 2},    {"-1.5E3", "1500.", true, 2},
-    {"15E3", "15000.", false, 3},     {"2.5e0", "2.5", false, 0},      {"1.5 E+2", "150.", false, 1},
-    {"+1.5E3", "1500.", false, 2},    {".25E1", "2.5", false, 0},      {"12.5E1", "125.", false, 0},
+    {"1.5E-1", ".15", false, 0},         {"1.5E-3", ".0015", false, 0},  {"1.234E2", "123.4", false, 0},
+    {"1.234E3", "1234.", false, 0},      {"1.5E3", "1500.", false, 2},   {"-1.5E3", "1500.", true, 2},
+    {"15E3", "15000.", false, 3},        {"2.5e0", "2.5", false, 0},     {"1.5 E+2", "150.", false, 1},
+    {"+1.5E3", "1500.", false, 2},       {".25E1", "2.5", false, 0},     {"12.5E1", "125.", false, 0},
     {"1,500.5E3", "1500500.", false, 2}, {" -1.5E3 ", "1500.", true, 2}, {"0.05E3", "0050.", false, 1},
 };
 
@@ -310,22 +303,14 @@ struct StripCase {
 };
 
 const StripCase stripCases[] = {
-    {"1,500", '.', "1500", 0, 2},
-    {"0.0250", '.', "0250", 1, 0},
-    {"1500.", '.', "1500", 0, 2},
-    {"0012.5", '.', "125", 3, 0},
-    {"0000005", '.', "0005", 0, 0},
-    {".5", '.', "5", 1, 0},
-    {"-2.54 E3", '.', "2543", 2, 0},
-    {"1.2.3", '.', "123", 2, 0},
-    {"1.500", ',', "1500", 0, 2},
-    {"0,0250", ',', "0250", 1, 0},
-    {"2.54", 0, "254", 0, 0},
-    {"0", '.', "", 0, 0},
-    {"00", '.', "", 0, 0},
-    {"000", '.', "", 0, 0},
-    {"0.000", '.', "", 0, 0},
-    {"", '.', "", 0, 0},
+    {"1,500", '.', "1500", 0, 2},    {"0.0250", '.', "0250", 1, 0},
+    {"1500.", '.', "1500", 0, 2},    {"0012.5", '.', "125", 3, 0},
+    {"0000005", '.', "0005", 0, 0},  {".5", '.', "5", 1, 0},
+    {"-2.54 E3", '.', "2543", 2, 0}, {"1.2.3", '.', "123", 2, 0},
+    {"1.500", ',', "1500", 0, 2},    {"0,0250", ',', "0250", 1, 0},
+    {"2.54", 0, "254", 0, 0},        {"0", '.', "", 0, 0},
+    {"00", '.', "", 0, 0},           {"000", '.', "", 0, 0},
+    {"0.000", '.', "", 0, 0},        {"", '.', "", 0, 0},
 };
 
 TEST(CruncherStripAll, Cases)
@@ -407,13 +392,13 @@ TEST(CruncherFailures, ConversionErrors)
         const char* significance;
     };
     const Bad bad[] = {
-        {"2.54", "1", "x"},      // significance neither E nor an integer
-        {"2.54", "1", "e"},      // only a capital E means exact
-        {"1.5Ex", "1", "E"},     // exponent not an integer
-        {"1.5E", "1", "E"},      // no exponent at all
-        {"2.54", "", "E"},       // factor without digits
-        {"2.54", "0", "E"},      // factor of zeros only
-        {"E5", "1", "E"},        // no digits left after the ambiguous zeros
+        {"2.54", "1", "x"},            // significance neither E nor an integer
+        {"2.54", "1", "e"},            // only a capital E means exact
+        {"1.5Ex", "1", "E"},           // exponent not an integer
+        {"1.5E", "1", "E"},            // no exponent at all
+        {"2.54", "", "E"},             // factor without digits
+        {"2.54", "0", "E"},            // factor of zeros only
+        {"E5", "1", "E"},              // no digits left after the ambiguous zeros
         {"1.5E-2147483649", "1", "E"}, // exponent beyond 32 bits
     };
     for (const Bad& b : bad) {
@@ -490,7 +475,7 @@ TEST(CruncherFailures, ValuesBeyondExtendedRange)
     EXPECT_THROW(run("1", "1", 5000), EOverflow);
     EXPECT_THROW(run("1", "1", INT_MAX), EOverflow);
     EXPECT_THROW(run("1.5E6000", "1", 0), EOverflow);
-    EXPECT_THROW(run("9", "9", 4932), EOverflow);  // the product does not fit
+    EXPECT_THROW(run("9", "9", 4932), EOverflow); // the product does not fit
     EXPECT_THROW(run("1", "1", -5000), EUnderflow);
     EXPECT_THROW(run("1.5E-6000", "1", 0), EUnderflow);
     EXPECT_THROW(run("1E-3000", "1", -3000), EUnderflow); // nor here

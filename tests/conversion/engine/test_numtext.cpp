@@ -72,8 +72,8 @@ struct RoundCase {
 TEST(RoundingByFollowingDigits, OnlyAnExactHalfGoesToEven)
 {
     const RoundCase cases[] = {
-        {"24", "5", false},    {"24", "50000", false}, {"25", "5", true},  {"24", "5000000000001", true},
-        {"24", "4999999999", false}, {"24", "6", true}, {"24", "", false}, {"9", "9", true},
+        {"24", "5", false},          {"24", "50000", false}, {"25", "5", true}, {"24", "5000000000001", true},
+        {"24", "4999999999", false}, {"24", "6", true},      {"24", "", false}, {"9", "9", true},
     };
     for (const RoundCase& c : cases) {
         SCOPED_TRACE(std::string(c.kept) + "|" + c.following);
