@@ -1,10 +1,9 @@
 #include "conversion/anglecalc.h"
 
-#include "conversion/engine/numtext.h"
+#include "platform/core/numtext.h"
 #include "platform/core/exceptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -43,38 +42,26 @@ std::string fixedText(long double x, int decimals, char decimal)
 {
     // The exponent of x at ten significant digits decides how many of its
     // decimals are real digits; the rest are written as zeros.
-    char buf[64];
-    auto sci = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 9);
-    const std::string_view s(buf, sci.ptr - buf);
-    const auto epos = s.find('e');
-    int exponent = 0;
-    std::from_chars(s.data() + epos + (s[epos + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
-
-    std::string out;
-    if (exponent > 9) {
+    const numtext::SignificantDigits ten = numtext::significantDigits(x, 10);
+    if (ten.exponent > 9) {
         // More integer digits than the precision holds: exponent form.
-        std::string mant(s.substr(0, epos));
-        while (mant.back() == '0')
-            mant.pop_back();
-        if (mant.back() == '.')
-            mant.pop_back();
-        std::string e = std::to_string(exponent);
+        std::string digits = ten.digits.substr(0, ten.digits.find_last_not_of('0') + 1);
+        std::string out = ten.negative ? "-" : "";
+        out += digits.front();
+        if (digits.size() > 1)
+            out += decimal + digits.substr(1);
+        std::string e = numtext::integerText(ten.exponent);
         if (e.size() < 2)
             e.insert(0, 1, '0');
-        out = mant + "E+" + e;
-    } else {
-        const int places = std::clamp(9 - exponent, 0, decimals);
-        auto fixed = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, places);
-        out.assign(buf, fixed.ptr);
-        if (decimals > 0) {
-            if (places == 0)
-                out += '.';
-            out.append(static_cast<std::size_t>(decimals - places), '0');
-        }
-        if (out.front() == '-' && out.find_first_of("123456789") == std::string::npos)
-            out.erase(0, 1);
+        return out + "E+" + e;
     }
-    std::replace(out.begin(), out.end(), '.', decimal);
+    const int places = std::clamp(9 - ten.exponent, 0, decimals);
+    std::string out = numtext::fixedText(x, places, decimal);
+    if (decimals > 0) {
+        if (places == 0)
+            out += decimal;
+        out.append(static_cast<std::size_t>(decimals - places), '0');
+    }
     return out;
 }
 
@@ -129,7 +116,7 @@ std::optional<std::string> decimalToDmsText(std::string_view amount, char decima
                 throw EIntOverflow();
         }
     }
-    return std::to_string(dms.degrees) + " degrees, " + std::to_string(dms.minutes) + " minutes, " + seconds
+    return numtext::integerText(dms.degrees) + " degrees, " + numtext::integerText(dms.minutes) + " minutes, " + seconds
            + " seconds";
 }
 

@@ -2,9 +2,9 @@
 
 #include "conversion/anglecalc.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/numtext.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace kemto::conversion {
 
@@ -112,15 +112,7 @@ std::string handOnOf(const TCruncher& c, int format)
 
 } // namespace
 
-std::string exponentText(long double x, char decimal)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 4);
-    std::string s(buf, res.ptr);
-    std::replace(s.begin(), s.end(), 'e', 'E');
-    std::replace(s.begin(), s.end(), '.', decimal);
-    return s;
-}
+std::string exponentText(long double x, char decimal) { return numtext::scientificText(x, 4, decimal); }
 
 TConversionResult runConversion(const TConversionRequest& q, TNumString32& speller, const TCruncher::Notifier& notifier)
 {
@@ -172,7 +164,7 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
         r.answerLine = q.amount + " " + q.fromName + " is equivalent to: " + r.answer + " " + q.toName;
         const std::string factorLine = q.kind == "rg"
                                            ? "Each " + q.singular + " = " + q.factorNote + " (" + q.factor + " E"
-                                                 + std::to_string(q.power) + ") " + q.toName + q.decimal
+                                                 + numtext::integerText(q.power) + ") " + q.toName + q.decimal
                                            : q.toName + " = " + c.tempFormula + ".";
 
         r.exactAnswer = amountExact && factorExact;

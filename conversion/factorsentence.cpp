@@ -1,10 +1,7 @@
 #include "conversion/factorsentence.h"
 
 #include "conversion/engine/tempgetter.h"
-
-#include <charconv>
-#include <cmath>
-#include <string_view>
+#include "platform/core/numtext.h"
 
 namespace kemto::conversion {
 
@@ -19,27 +16,13 @@ std::string reduceFactorText(const std::string& factor)
 
 bool factorReadsAsNumber(const std::string& reduced)
 {
-    std::string_view s(reduced);
-    // The number reader takes one leading sign, as a typed "+5" reads 5.
-    const bool plus = !s.empty() && s.front() == '+';
-    if (plus)
-        s.remove_prefix(1);
-    if (s.empty() || (plus && s.front() == '-'))
-        return false;
     long double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
+    return numtext::readReal(reduced, '.', value) == numtext::ReadStatus::ok;
 }
 
 std::string formatOffset(long double value, char thousands, char numberDecimal)
 {
-    if (value == 0)
-        value = 0; // no "-0.0000"
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
-    std::string text(buf, ec == std::errc() ? end : buf);
-    if (text == "-0.0000")
-        text = "0.0000";
+    const std::string text = numtext::fixedText(value, 4);
     const bool negative = !text.empty() && text.front() == '-';
     const size_t point = text.find('.');
     std::string whole = text.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
@@ -93,7 +76,7 @@ Sentence buildSentence(const FactorRow& row, char decimal, char thousands, char 
                 c = decimal;
         s.factorText = text;
         s.kindCode = "rg";
-        s.edFactor = text + " E" + std::to_string(row.power);
+        s.edFactor = text + " E" + numtext::integerText(row.power);
     } else {
         s.kind = SentenceKind::temperature;
         s.kindCode = tempCode;

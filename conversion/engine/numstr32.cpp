@@ -1,6 +1,6 @@
 #include "conversion/engine/numstr32.h"
 
-#include "conversion/engine/numtext.h"
+#include "conversion/engine/exactdecimal.h"
 
 #include <array>
 #include <string_view>
@@ -210,7 +210,7 @@ void CarryDollars(std::string& integer, std::string_view frac)
     if (frac.size() > 2 && frac.substr(0, 2) == "99" && frac[2] >= '5') {
         if (integer.empty())
             integer = "0";
-        numtext::incrementDigits(integer);
+        exact::incrementDigits(integer);
     }
 }
 
@@ -226,7 +226,7 @@ std::string CurrencyText(std::string_view integer, std::string_view frac, char s
     while (cents.size() < 2)
         cents += '0';
     if (frac.size() > 2 && frac[2] >= '5')
-        numtext::incrementDigits(cents);
+        exact::incrementDigits(cents);
     if (cents.size() > 2)
         cents = "00";
     std::string grouped;

@@ -2,9 +2,9 @@
 
 #include "expression/engine/numbertext.h"
 #include "expression/engine/stacks.h"
+#include "platform/core/numtext.h"
 
 #include <cfenv>
-#include <charconv>
 #include <cmath>
 
 namespace kemto::expr {
@@ -248,26 +248,12 @@ TokenClass ClassifyToken(std::string_view rest, std::uint32_t& index)
 long double ReadNumber(std::string_view run, char decimalChar)
 {
     const char mark = ThousandsMark(decimalChar);
-    const char dec = decimalChar == ',' ? ',' : '.';
     std::string kept;
     for (char c : run)
         if (c != mark)
             kept += c;
-    std::string normal = kept;
-    int digits = 0, points = 0;
-    for (char& c : normal) {
-        if (c == dec) {
-            c = '.';
-            ++points;
-        } else if (c >= '0' && c <= '9') {
-            ++digits;
-        } else {
-            points = 2; // a character that belongs to no number
-        }
-    }
     long double value = 0;
-    auto res = std::from_chars(normal.data(), normal.data() + normal.size(), value, std::chars_format::fixed);
-    if (digits == 0 || points > 1 || res.ec != std::errc() || res.ptr != normal.data() + normal.size())
+    if (numtext::readReal(kept, decimalChar == ',' ? ',' : '.', value) != numtext::ReadStatus::ok)
         throw EConvertError::notFloat(kept);
     return value;
 }

@@ -1,8 +1,9 @@
 #include "platform/dataset/dataset.h"
+
+#include "platform/core/numtext.h"
 #include "platform/dataset/text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <strings.h>
 
@@ -893,7 +894,7 @@ bool TTable::applyMasterScope(bool force)
                 // A key that is no number matches no row.
             }
         }
-        key = detail::numberText(number);
+        key = numtext::shortestText(number);
     } else {
         for (const std::string& name : names)
             key += master->FieldByName(name)->StoredText();

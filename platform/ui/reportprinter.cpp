@@ -1,6 +1,7 @@
 #include "platform/ui/reportprinter.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/numtext.h"
 #include "platform/ui/application.h"
 #include "platform/ui/printing.h"
 
@@ -151,7 +152,7 @@ void TReportPrinter::UpdateStatus()
     if (!StatusLabel)
         return;
     QString s = StatusFormat;
-    s.replace(QStringLiteral("%p"), QString::number(page_));
+    s.replace(QStringLiteral("%p"), QString::fromStdString(numtext::integerText(page_)));
     StatusLabel->setText(s);
     StatusLabel->repaint();
 }

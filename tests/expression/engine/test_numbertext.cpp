@@ -93,9 +93,10 @@ TEST(ReadNumber, DropsTheThousandsMark)
 
 TEST(ReadGeneralNumber, RefusesWhatIsNoNumber)
 {
-    for (const char* bad : {"", "-", "1.5", "1,5x", "E5"})
+    for (const char* bad : {"", "-", "1.5", "1,5x", "E5", "--1", "inf", "nan"})
         EXPECT_THROW(ReadGeneralNumber(bad, ','), EConvertError) << bad;
     EXPECT_EQ(ReadGeneralNumber("-1,5E-3", ','), -1.5e-3L);
+    EXPECT_EQ(ReadGeneralNumber("+,5", ','), 0.5L);
 }
 
 } // namespace

@@ -1,42 +1,23 @@
 #pragma once
-// Number text of the engine, read and written without the C locale: the
-// decimal character is always passed in, never taken from a global.
+// Exact decimal arithmetic behind the engine's digits. Amounts and factors
+// are decimal texts, so their products and the temperature formulas are
+// worked out on their digits, and no binary rounding decides a digit of an
+// answer.
+
+#include "platform/core/numtext.h"
 
 #include <string>
 #include <string_view>
 
-namespace kemto::conversion::numtext {
+namespace kemto::conversion::exact {
 
-enum class ReadStatus { ok, syntax, overflow, underflow };
-
-// Reads a real as the run-time library's reader does: blanks around it, an
-// optional sign, digits with at most one decimal character (decimal, which
-// 0 disables), an optional exponent of E or e, optional sign and digits;
-// extraExponent is added to the exponent. A value outside the normal range
-// of extended precision is reported as overflow or underflow.
-ReadStatus readReal(std::string_view text, char decimal, long double& value, long long extraExponent = 0);
-
-// Whether readReal would read the text as 0 (a well-formed number whose
-// digits are all zeros).
-bool readsAsZero(std::string_view text, char decimal);
-
-// readReal that raises EConvertError (quoting text), EOverflow or EUnderflow.
-long double toReal(std::string_view text, char decimal, long long extraExponent = 0);
-
-// An integer text as the run-time library reads one: blanks in front, an
-// optional sign, decimal digits that fit 32 bits; otherwise EConvertError.
-int toInt(std::string_view text);
+using numtext::ReadStatus;
 
 // The value of a text of decimal digits (exact up to 19 digits); -1 when
 // the text is empty or holds anything but digits.
 long double digitsValue(std::string_view digits);
 
-// Integer in decimal, with a minus sign and no plus sign or leading zeros.
-std::string intText(long long n);
-
 // An exact decimal number: the integer its digits form, times ten to exp.
-// Amounts and factors are decimal texts, so their products and the
-// temperature formulas can be worked out without a binary rounding.
 struct Decimal {
     bool negative = false;
     std::string digits; // no leading or trailing zeros; empty for zero
@@ -69,4 +50,4 @@ bool roundsUp(std::string_view kept, std::string_view following);
 // Adds one to the last digit; all nines carry into a new leading 1.
 void incrementDigits(std::string& digits);
 
-} // namespace kemto::conversion::numtext
+} // namespace kemto::conversion::exact

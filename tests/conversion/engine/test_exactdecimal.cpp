@@ -1,13 +1,13 @@
 // Exact decimal arithmetic behind the engine's digits: products, sums with
 // cancellation, quotients cut short, and rounding by every following digit.
 
-#include "conversion/engine/numtext.h"
+#include "conversion/engine/exactdecimal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kemto::conversion::numtext {
+namespace kemto::conversion::exact {
 namespace {
 
 struct DecimalText {
@@ -85,4 +85,4 @@ TEST(RoundingByFollowingDigits, OnlyAnExactHalfGoesToEven)
 }
 
 } // namespace
-} // namespace kemto::conversion::numtext
+} // namespace kemto::conversion::exact
