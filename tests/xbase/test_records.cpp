@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, NumberCases, ::testing::ValuesIn(numberCases),
 TEST_F(RecordTest, RefusesWhatAFieldCannotHold)
 {
     EXPECT_THROW(rec.SetNumber(1, 123456), EXBaseError); // 6 digits in N 5
+    EXPECT_THROW(rec.SetNumber(1, 1e200L), EXBaseError); // 201 digits, never a stand-in such as "*"
     EXPECT_THROW(rec.SetString(0, "eleven char"), EXBaseError);
     rec.SetString(0, "ten chars!     "); // trailing blanks only: fits
     EXPECT_EQ(rec.GetString(0), "ten chars!");
