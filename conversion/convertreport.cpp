@@ -3,6 +3,7 @@
 #include "conversion/anglecalc.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/numtext.h"
+#include "platform/core/version.h"
 
 #include <algorithm>
 
@@ -117,6 +118,7 @@ std::string exponentText(long double x, char decimal) { return numtext::scientif
 TConversionResult runConversion(const TConversionRequest& q, TNumString32& speller, const TCruncher::Notifier& notifier)
 {
     TConversionResult r;
+    const std::string printVersionLine = printVersionPrefix + std::string(programVersion);
     TCruncher c;
     c.decSep = q.decimal;
     c.thouSep = q.thousands;
@@ -186,10 +188,10 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
         if (q.chainStep) {
             r.memo.insert(r.memo.end(), q.chainHistory.begin(), q.chainHistory.end());
             r.print.insert(r.print.end(), q.chainHistory.begin(), q.chainHistory.end());
-            r.memo.insert(r.memo.end(), {r.answerLine, "", factorLine, "", versionLine});
+            r.memo.insert(r.memo.end(), {r.answerLine, "", factorLine, "", programVersion});
             r.print.insert(r.print.end(), {r.answerLine, factorLine, printVersionLine});
         } else {
-            r.memo.insert(r.memo.end(), {r.answerLine, "", factorLine, "", versionLine});
+            r.memo.insert(r.memo.end(), {r.answerLine, "", factorLine, "", programVersion});
             r.print.insert(r.print.end(), {r.answerLine, "", factorLine, "", printVersionLine});
         }
         r.outcome = TConversionOutcome::done;

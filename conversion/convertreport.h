@@ -15,9 +15,9 @@
 
 namespace kemto::conversion {
 
-// The memo's last line and the printout's last line.
-inline constexpr const char* versionLine = "4.1.2";
-inline constexpr const char* printVersionLine = "Conversion Kemto Freeware Version 4.1.2";
+// The memo's last line is the version; the printout's last line names the
+// program too.
+inline constexpr const char* printVersionPrefix = "Conversion Kemto Freeware Version ";
 
 // What one OK converts: the amount as typed and the dialog's state.
 struct TConversionRequest {

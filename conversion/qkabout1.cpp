@@ -1,5 +1,7 @@
 #include "conversion/qkabout1.h"
 
+#include "platform/core/version.h"
+
 #include "conversion/qsplash.h"
 #include "conversion/szctrls.h"
 #include "platform/ui/buttons.h"

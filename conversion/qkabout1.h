@@ -19,8 +19,6 @@ namespace kemto::conversion {
 
 class TSizingPanel;
 
-inline constexpr const char* programVersion = "4.1.2";
-
 class TfrmAbout : public kemto::ui::TForm {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "conversion/qsplash.h"
 
-#include "conversion/qkabout1.h"
+#include "platform/core/version.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/panels.h"
 
