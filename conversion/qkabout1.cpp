@@ -14,8 +14,6 @@
 
 namespace kemto::conversion {
 
-TfrmAbout* frmAbout = nullptr;
-
 namespace {
 
 // The maker's notices, one page each.
@@ -102,25 +100,12 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TForm(parent)
     setCancelButton(BitBtn1);
 
     OnShow = [this] { FormShow(); };
-    OnClose = [this] { FormClose(); };
 }
 
-TfrmAbout::~TfrmAbout()
-{
-    if (frmAbout == this)
-        frmAbout = nullptr;
-}
+TfrmAbout::~TfrmAbout() = default;
 
 void TfrmAbout::FormShow() { Version->setText(QStringLiteral("Version ") + QString::fromLatin1(programVersion)); }
 
 void TfrmAbout::BitBtn1Click() { close(); }
-
-void TfrmAbout::FormClose()
-{
-    // The window frees itself (WA_DeleteOnClose); the global must not
-    // outlive it.
-    if (frmAbout == this)
-        frmAbout = nullptr;
-}
 
 } // namespace kemto::conversion

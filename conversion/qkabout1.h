@@ -3,8 +3,8 @@
 // opened modally from the main window's Help menu. It frees itself when it
 // closes.
 //
-//     frmAbout = new TfrmAbout(this);
-//     frmAbout->ShowModal();
+//     QPointer<TfrmAbout> about = new TfrmAbout(this);
+//     about->ShowModal();
 
 #include "platform/ui/form.h"
 
@@ -37,10 +37,6 @@ public:
 
     void FormShow();
     void BitBtn1Click();
-    void FormClose();
 };
-
-// The live About window, or nullptr.
-extern TfrmAbout* frmAbout;
 
 } // namespace kemto::conversion

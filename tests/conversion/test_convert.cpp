@@ -7,7 +7,9 @@
 #include "tests/conversion/test_convert_support.h"
 
 #include "conversion/convert.h"
-#include "platform/core/regional.h"
+#include "conversion/engine/chain.h"
+#include "conversion/engine/settingsmirror.h"
+#include "conversion/maintables.h"
 #include "platform/settings/reginifile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/help.h"
@@ -63,18 +65,36 @@ struct Hand {
 
 const Hand milesToKm{"miles", "kilometers", "rg", "mile", "E", "1.609344", 0, false};
 
+// The main window's tables as the dialog sees them: it only ever asks for
+// the chain seek, which is recorded.
+class RecordedTables : public TMainTables {
+public:
+    void openTables() override {}
+    void closeTables() override {}
+    const TUnitFilter& unitFilter() const override { return filter_; }
+    void applyUnitFilter() override {}
+    void applyUnitFilter(const TUnitFilter&) override {}
+    void keepUnitFilter(const TUnitFilter&) override {}
+    std::string chainSeek(const std::string& targetName) override
+    {
+        seeks.push_back(targetName);
+        return targetName;
+    }
+    std::vector<std::string> seeks;
+
+private:
+    TUnitFilter filter_;
+};
+
 class ConvertDialog : public kemto::test::ProgramDirFixture {
 protected:
     void SetUp() override
     {
         ProgramDirFixture::SetUp();
-        kemto::DecimalSymbol = '.';
-        kemto::ThousandsSeparator = ',';
-        kemto::DecimalSeparator = '.';
         kemto::ui::resetLastHelpTopic();
         kemto::ui::setHelpViewer([](const QString&) { return true; });
         boxes = std::make_unique<MessageRecorder>();
-        dlg = std::make_unique<TfrmConvert>();
+        makeDialog();
     }
     void TearDown() override
     {
@@ -84,9 +104,36 @@ protected:
         ProgramDirFixture::TearDown();
     }
 
-    void open(const Hand& h, const QString& lastAnswer = QString())
+    // A dialog whose characters are the mirror's as they stand.
+    void makeDialog()
     {
-        dlg->receiveData(h.from, h.to, h.kind, h.singular, lastAnswer, h.signif, h.factor, QString(), h.power, h.found);
+        dlg.reset();
+        dlg = std::make_unique<TfrmConvert>(settings, chain, tables);
+    }
+    void useCommaAsDecimal()
+    {
+        settings.setInternationalMode(2);
+        makeDialog();
+    }
+
+    // Hands the row over as receiveData does, or, with presets, as the
+    // main window's Convert does (the settings page from the mirror).
+    void open(const Hand& h, const QString& lastAnswer = QString(), bool presets = false)
+    {
+        TConversionHandOver handOver;
+        handOver.fromName = h.from;
+        handOver.toName = h.to;
+        handOver.kind = h.kind;
+        handOver.singular = h.singular;
+        handOver.lastAnswer = lastAnswer;
+        handOver.signif = h.signif;
+        handOver.factor = h.factor;
+        handOver.power = h.power;
+        handOver.found = h.found;
+        if (presets)
+            dlg->startConversion(handOver);
+        else
+            dlg->receiveData(handOver);
         dlg->show();
         QApplication::processEvents();
     }
@@ -100,6 +147,9 @@ protected:
     QString convert(const QString& amount) { return kemto::test::convertAmount(*dlg, amount); }
     QStringList memo() const { return kemto::test::memoLines(*dlg); }
 
+    TSettingsMirror settings;
+    TChain chain;
+    RecordedTables tables;
     std::unique_ptr<MessageRecorder> boxes;
     std::unique_ptr<TfrmConvert> dlg;
 };
@@ -211,11 +261,12 @@ TEST_F(ConvertDialog, EnterConvertsThroughTheHiddenDefaultButton)
 
 TEST_F(ConvertDialog, RoundingNoneUnticksTheAnalysisAndBothIndicators)
 {
-    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false});
-    configure(3, 1);
-    click(dlg->SpeedButton3);
-    click(dlg->AnalysisBox);
-    click(dlg->BitBtn5);
+    // Stored settings can hold rounding None with the analysis on.
+    settings.roundingSetting = 3;
+    settings.accuracySetting = 1;
+    settings.formatSetting = 1;
+    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false}, QString(), /*presets=*/true);
+    ASSERT_EQ(dlg->RadioGroup1->ItemIndex(), 3);
     ASSERT_TRUE(dlg->AnalysisBox->Checked());
     EXPECT_EQ(convert("12.3"), "19.7907000000");
     EXPECT_FALSE(dlg->AnalysisBox->Checked());
@@ -420,9 +471,7 @@ TEST_F(ConvertDialog, ExactOnAnAngleDoesNotCarryOverToTheNextConversion)
 
 TEST_F(ConvertDialog, AngleWithCommaAsDecimal)
 {
-    kemto::DecimalSymbol = ',';
-    kemto::ThousandsSeparator = '.';
-    kemto::DecimalSeparator = ',';
+    useCommaAsDecimal();
     open({"degrees", "degrees minutes seconds", "G", "degree", "E", "1,0", 0, false});
     EXPECT_EQ(convert("47.23.19,5"), "47,388750 degrees");
     open({"degrees", "degrees minutes seconds", "D", "degree", "E", "1,0", 0, false});
@@ -431,10 +480,27 @@ TEST_F(ConvertDialog, AngleWithCommaAsDecimal)
 
 // --- Showing, buttons, Copy, Print, help ---------------------------------------
 
+TEST_F(ConvertDialog, ChainAndReturnGoThroughTheChainAndTheMainTables)
+{
+    open({"miles", "kilometers", "rg", "mile", "E", "1.609344", 0, true});
+    configure(1, 0);
+    EXPECT_EQ(convert("12.3"), "19.8");
+    EXPECT_EQ(chain.lastAnswer(), "19.8");
+    EXPECT_EQ(chain.history(), std::vector<std::string>{"12.3 miles is equivalent to: 19.8 kilometers"});
+    click(dlg->smartButton);
+    EXPECT_EQ(tables.seeks, std::vector<std::string>{"kilometers"});
+    EXPECT_TRUE(chain.chainActive());
+    EXPECT_FALSE(dlg->isVisible());
+
+    open({"kilometers", "meters", "rg", "kilometer", "E", "1", 3, true});
+    click(dlg->SpeedButton6);
+    EXPECT_FALSE(chain.chainActive());
+    EXPECT_EQ(tables.seeks.size(), 1u) << "Return seeks nothing";
+}
+
 TEST_F(ConvertDialog, ShowingPreparesButtonsAndPanels)
 {
-    kemto::DecimalSymbol = ',';
-    kemto::ThousandsSeparator = '.';
+    useCommaAsDecimal();
     open({"miles", "kilometers", "rg", "mile", "E", "1,609344", 0, true}, "19,8");
     EXPECT_EQ(dlg->Edit1->text(), "19,8");
     EXPECT_EQ(dlg->pnlBoxDec->Caption(), ",");
@@ -469,7 +535,14 @@ TEST_F(ConvertDialog, ShowingPreparesButtonsAndPanels)
 TEST_F(ConvertDialog, ReceiveDataCutsNamesAndKind)
 {
     const QString longName(50, QLatin1Char('m'));
-    dlg->receiveData(longName, longName, "rgxyz", longName, QString(), "4", "1.609", "note", -3, false);
+    TConversionHandOver handOver;
+    handOver.fromName = handOver.toName = handOver.singular = longName;
+    handOver.kind = "rgxyz";
+    handOver.signif = "4";
+    handOver.factor = "1.609";
+    handOver.factorNote = "note";
+    handOver.power = -3;
+    dlg->receiveData(handOver);
     EXPECT_EQ(dlg->convFromName.size(), 40);
     EXPECT_EQ(dlg->convToName.size(), 40);
     EXPECT_EQ(dlg->convSingular.size(), 40);

@@ -190,7 +190,7 @@ TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
     search("feet");
     selectFactor("inches");
     convertWith([&] { ok("3.0"); });
-    ASSERT_EQ(main->chainHistory.size(), 1);
+    ASSERT_EQ(history().size(), 1);
 
     search("miles");
     selectFactor("kilometers");
@@ -204,11 +204,11 @@ TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
     });
     EXPECT_EQ(main->edFindFrom->text(), "kilometers");
     EXPECT_EQ(field(*main->tblFrom, "LONG"), "kilometers");
-    EXPECT_TRUE(main->chainActive);
-    EXPECT_EQ(main->lastAnswer, "19.8");
-    EXPECT_EQ(main->roundingSetting, 1);
-    EXPECT_EQ(main->accuracySetting, 0);
-    EXPECT_EQ(main->chainHistory, QStringList{line1});
+    EXPECT_TRUE(chain().chainActive());
+    EXPECT_EQ(lastAnswer(), "19.8");
+    EXPECT_EQ(mirror().roundingSetting, 1);
+    EXPECT_EQ(mirror().accuracySetting, 0);
+    EXPECT_EQ(history(), QStringList{line1});
 
     selectFactor("meters");
     const QString line2 = "19.8 kilometers is equivalent to: 19,800. meters";
@@ -222,7 +222,7 @@ TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
         EXPECT_EQ(memo(), QStringList({line1, line2, "", factorLine(), "", "4.1.2"}));
         click(convert->smartButton);
     });
-    EXPECT_EQ(main->lastAnswer, "19,800.");
+    EXPECT_EQ(lastAnswer(), "19,800.");
 
     selectFactor("feet");
     convertWith([&] {
@@ -232,22 +232,22 @@ TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
         EXPECT_EQ(memo(), QStringList({line1, line2, line3, "", factorLine(), "", "4.1.2"}));
         EXPECT_EQ(convert->printBuffer,
                   QStringList({line1, line2, line3, factorLine(), "Conversion Kemto Freeware Version 4.1.2"}));
-        EXPECT_EQ(main->chainHistory, QStringList({line1, line2, line3}));
+        EXPECT_EQ(history(), QStringList({line1, line2, line3}));
 
         // A second OK in the same showing is no chain step: a new chain.
         click(convert->BitBtn2);
         EXPECT_EQ(memo(), QStringList({line3, "", factorLine(), "", "4.1.2"}));
-        EXPECT_EQ(main->chainHistory, QStringList{line3});
+        EXPECT_EQ(history(), QStringList{line3});
         click(convert->SpeedButton6);
     });
-    EXPECT_FALSE(main->chainActive);
+    EXPECT_FALSE(chain().chainActive());
 
     selectFactor("inches");
     convertWith([&] {
         EXPECT_EQ(convert->Edit1->text(), "Enter amount here");
         ok("2.5");
-        EXPECT_EQ(main->chainHistory.size(), 1);
-        EXPECT_EQ(memo().first(), main->chainHistory.first());
+        EXPECT_EQ(history().size(), 1);
+        EXPECT_EQ(memo().first(), history().first());
     });
     EXPECT_TRUE(boxes->empty());
 }
@@ -263,13 +263,13 @@ TEST_F(ConvertFromMain, ReturnFromAChainStepEndsTheChain)
     });
     selectFactor("meters");
     convertWith([&] { click(convert->SpeedButton6); }); // the chain step is never run
-    EXPECT_FALSE(main->chainActive);
+    EXPECT_FALSE(chain().chainActive());
 
     convertWith([&] {
         EXPECT_EQ(convert->Edit1->text(), "Enter amount here");
         ok("2.5");
-        EXPECT_EQ(main->chainHistory.size(), 1);
-        EXPECT_EQ(memo(), QStringList({main->chainHistory.first(), "", factorLine(), "", "4.1.2"}));
+        EXPECT_EQ(history().size(), 1);
+        EXPECT_EQ(memo(), QStringList({history().first(), "", factorLine(), "", "4.1.2"}));
     });
 }
 
@@ -295,7 +295,7 @@ TEST_P(ConvertHandOn, NextStepReadsTheAnswer)
         EXPECT_EQ(ok(row.amount), row.answer);
         click(convert->smartButton);
     });
-    EXPECT_EQ(main->lastAnswer, row.handedOn);
+    EXPECT_EQ(lastAnswer(), row.handedOn);
     selectFactor("meters");
     convertWith([&] {
         EXPECT_EQ(convert->Edit1->text(), row.handedOn);
@@ -324,9 +324,9 @@ TEST_F(ConvertFromMain, AFailedConversionLeavesNothingToChain)
     convertWith([&] {
         configure(0, 0, false);
         EXPECT_EQ(ok("12.3"), "20.");
-        EXPECT_EQ(main->lastAnswer, "2.0E1"); // both digits of 20.
+        EXPECT_EQ(lastAnswer(), "2.0E1"); // both digits of 20.
         EXPECT_EQ(ok("1"), "R.E. too high");
-        EXPECT_TRUE(main->lastAnswer.isEmpty());
+        EXPECT_TRUE(lastAnswer().isEmpty());
         boxes->clear();
         click(convert->smartButton);
         ASSERT_EQ(boxes->boxes().size(), 1u);
@@ -334,13 +334,13 @@ TEST_F(ConvertFromMain, AFailedConversionLeavesNothingToChain)
         EXPECT_TRUE(convert->isVisible());
 
         ok("abc");
-        EXPECT_TRUE(main->lastAnswer.isEmpty());
+        EXPECT_TRUE(lastAnswer().isEmpty());
         click(convert->smartButton);
         EXPECT_EQ(boxes->last().text, "You did not calculate anything yet");
         EXPECT_TRUE(convert->isVisible());
         click(convert->SpeedButton6);
     });
-    EXPECT_FALSE(main->chainActive);
+    EXPECT_FALSE(chain().chainActive());
     EXPECT_EQ(field(*main->tblFrom, "LONG"), "miles");
 }
 
@@ -351,24 +351,24 @@ TEST_F(ConvertFromMain, SettingsReachTheMainWindowWhileShownOnly)
     convertWith([&] {
         click(convert->SpeedButton3);
         click(convert->RadioGroup1->button(3));
-        EXPECT_EQ(main->roundingSetting, 3);
-        EXPECT_EQ(main->accuracySetting, 0);
+        EXPECT_EQ(mirror().roundingSetting, 3);
+        EXPECT_EQ(mirror().accuracySetting, 0);
         EXPECT_FALSE(convert->AnalysisBox->Checked());
         click(convert->AnalysisBox); // refused while rounding is None
         EXPECT_FALSE(convert->AnalysisBox->Checked());
         click(convert->RadioGroup1->button(2));
         click(convert->AnalysisBox);
-        EXPECT_EQ(main->roundingSetting, 2);
-        EXPECT_EQ(main->accuracySetting, 1);
+        EXPECT_EQ(mirror().roundingSetting, 2);
+        EXPECT_EQ(mirror().accuracySetting, 1);
         click(convert->ansFormatRadioGroup->button(3));
         click(convert->cbSpelled);
-        EXPECT_EQ(main->formatSetting, 3);
-        EXPECT_TRUE(main->spelledOut);
+        EXPECT_EQ(mirror().formatSetting, 3);
+        EXPECT_TRUE(mirror().spelledOut);
         click(convert->ansFormatRadioGroup->button(2));
-        EXPECT_EQ(main->formatSetting, 2);
-        EXPECT_FALSE(main->spelledOut);
+        EXPECT_EQ(mirror().formatSetting, 2);
+        EXPECT_FALSE(mirror().spelledOut);
         click(convert->cbSpelled);
-        EXPECT_FALSE(main->spelledOut);
+        EXPECT_FALSE(mirror().spelledOut);
         click(convert->ansFormatRadioGroup->button(1));
         click(convert->BitBtn5);
         EXPECT_EQ(convert->SizingNotebook1->PageIndex(), 0);
@@ -377,7 +377,7 @@ TEST_F(ConvertFromMain, SettingsReachTheMainWindowWhileShownOnly)
 
     // The next showing is preset from the mirror; the presets are not
     // echoed back while the dialog is closed.
-    main->spelledOut = true;
+    mirror().spelledOut = true;
     convertWith([&] {
         EXPECT_EQ(convert->RadioGroup1->ItemIndex(), 2);
         EXPECT_TRUE(convert->AnalysisBox->Checked());
@@ -385,8 +385,8 @@ TEST_F(ConvertFromMain, SettingsReachTheMainWindowWhileShownOnly)
         EXPECT_TRUE(convert->cbSpelled->Checked());
         EXPECT_EQ(convert->SizingNotebook1->PageIndex(), 0);
     });
-    EXPECT_TRUE(main->spelledOut);
-    EXPECT_EQ(main->formatSetting, 1);
+    EXPECT_TRUE(mirror().spelledOut);
+    EXPECT_EQ(mirror().formatSetting, 1);
 }
 
 } // namespace

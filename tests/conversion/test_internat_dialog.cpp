@@ -67,17 +67,16 @@ TEST_P(RegionalDialogTest, AChosenModeTakesEffectAtOnce)
     withRegionalDialog([&](TfrmSetInternational& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Set Regional Values"));
         EXPECT_EQ((d.lbBoxWinDec->Caption() + d.lbBoxWINThou->Caption()).toStdString(), c.windowsBoxes);
-        EXPECT_EQ(d.RadioGroup1->ItemIndex(), main->internationalMode);
+        EXPECT_EQ(d.RadioGroup1->ItemIndex(), mirror().internationalMode);
         clickItem(d.RadioGroup1->button(c.mode));
         EXPECT_EQ(d.RadioGroup1->ItemIndex(), c.mode);
         EXPECT_EQ(d.lbBoxQKDec->Caption(), QString(QLatin1Char(c.decimal)));
         EXPECT_EQ(d.lbBoxQKThou->Caption(), QString(QLatin1Char(c.thousands)));
     });
 
-    EXPECT_EQ(main->internationalMode, c.mode);
-    EXPECT_EQ(DecimalSymbol, c.decimal);
-    EXPECT_EQ(ThousandsSeparator, c.thousands);
-    EXPECT_EQ(DecimalSeparator, c.decimal);
+    EXPECT_EQ(mirror().internationalMode, c.mode);
+    EXPECT_EQ(mirror().DecimalSymbol, c.decimal);
+    EXPECT_EQ(mirror().ThousandsSeparator, c.thousands);
     // The sentence shows the new character at once.
     std::string shown = stored;
     std::replace(shown.begin(), shown.end(), '.', c.decimal);
@@ -110,12 +109,10 @@ protected:
 
 TEST_F(SystemCommaTest, StartUpInModeZeroReadsAndWritesWithTheSystemComma)
 {
-    EXPECT_EQ(main->internationalMode, 0);
-    EXPECT_EQ(WindowsDecimalSymbol, U',');
-    EXPECT_EQ(DecimalSymbol, ',');
-    EXPECT_EQ(ThousandsSeparator, '.');
-    // The number text of the program agrees with the engine's character.
-    EXPECT_EQ(DecimalSeparator, ',');
+    EXPECT_EQ(mirror().internationalMode, 0);
+    EXPECT_EQ(mirror().WindowsDecimalSymbol, U',');
+    EXPECT_EQ(mirror().DecimalSymbol, ',');
+    EXPECT_EQ(mirror().ThousandsSeparator, '.');
     search(QStringLiteral("fahrenheit degrees (temperature)"));
     selectFactor("kelvin");
     EXPECT_EQ(main->edFactor->text(), QStringLiteral("255,3722"));

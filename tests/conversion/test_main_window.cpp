@@ -149,7 +149,7 @@ TEST_P(SentenceTest, BoxesStateTheCurrentFactorRow)
     EXPECT_EQ(main->edFromName->text().toStdString(), c.fromName);
     EXPECT_EQ(main->edFactor->text().toStdString(), factor);
     EXPECT_EQ(main->edTargname->text().toStdString(), c.targName + (c.targName[0] ? ending : std::string()));
-    EXPECT_EQ(main->targName.toStdString(), c.target);
+    EXPECT_EQ(current().targName.toStdString(), c.target);
 }
 
 // clang-format off
@@ -179,15 +179,15 @@ TEST_F(MainWindowTest, AnAngleRowShowsNAAndTheLongNameAndKeepsTheLabels)
     selectFactor("radians");
     ASSERT_EQ(main->lbl1->text(), QStringLiteral("One"));
     main->lbl1->setText(QStringLiteral("(as before)"));
-    const QString factorBefore = main->factorText;
+    const QString factorBefore = current().factorText;
 
     selectFactor("degrees, minutes, seconds");
     EXPECT_EQ(main->edFactor->text(), QStringLiteral("NA"));
     EXPECT_EQ(main->edFromName->text(), QStringLiteral("degrees (angle)"));
     EXPECT_EQ(main->edTargname->text(), QStringLiteral("degrees, minutes, seconds."));
     EXPECT_EQ(main->lbl1->text(), QStringLiteral("(as before)"));
-    EXPECT_EQ(main->kindCode, QStringLiteral("D"));
-    EXPECT_EQ(main->factorText, factorBefore);
+    EXPECT_EQ(current().kindCode, QStringLiteral("D"));
+    EXPECT_EQ(current().factorText, factorBefore);
 }
 
 class CommaStartTest : public MainWindowFixture {
@@ -201,19 +201,19 @@ protected:
 
 TEST_F(CommaStartTest, CommaModeWritesTheFactorAndTheSentenceEndWithACommaMark)
 {
-    EXPECT_EQ(DecimalSymbol, ',');
-    EXPECT_EQ(ThousandsSeparator, '.');
+    EXPECT_EQ(mirror().DecimalSymbol, ',');
+    EXPECT_EQ(mirror().ThousandsSeparator, '.');
     search(QStringLiteral("feet"));
     selectFactor("light years");
     std::string factor = field(*main->tblTarg, "FACTOR");
     std::replace(factor.begin(), factor.end(), '.', ',');
-    EXPECT_EQ(main->factorText.toStdString(), factor);
+    EXPECT_EQ(current().factorText.toStdString(), factor);
     EXPECT_TRUE(main->edFactor->text().startsWith(QString::fromStdString(factor) + " E"));
     EXPECT_EQ(main->edTargname->text(), QStringLiteral("light years,"));
     search(QStringLiteral("fahrenheit degrees (temperature)"));
     selectFactor("celsius degrees (temperature)");
     EXPECT_EQ(main->edFactor->text(), QStringLiteral("-17,7778"));
-    EXPECT_EQ(main->factorText, QStringLiteral("1,0000"));
+    EXPECT_EQ(current().factorText, QStringLiteral("1,0000"));
 }
 
 // A factor row whose text is no number, written into the copy of the catalogue.
@@ -242,7 +242,7 @@ TEST_F(BadFactorTest, TheMessageShowsOnceAndNothingOfTheRowIsTaken)
     EXPECT_EQ(boxes.last().text, QStringLiteral("tried to convert invalid number: 30x48"));
     EXPECT_EQ(main->edFactor->text(), factorBefore);
     EXPECT_EQ(main->edTargname->text(), QStringLiteral("inches (exactly)."));
-    EXPECT_EQ(main->targName, QStringLiteral("inches"));
+    EXPECT_EQ(current().targName, QStringLiteral("inches"));
 
     // The window is activated again when the box closes: no second box.
     main->activateWindow();
@@ -253,7 +253,7 @@ TEST_F(BadFactorTest, TheMessageShowsOnceAndNothingOfTheRowIsTaken)
 
     // Convert hands on the conversion the boxes still state, and the bad
     // row stays current without a second message.
-    const QString handedFactor = main->factorText;
+    const QString handedFactor = current().factorText;
     onNextModal([this](QWidget*) { convert->SpeedButton6->click(); });
     main->btnMultiply->click();
     EXPECT_EQ(convert->convToName, QStringLiteral("inches"));
@@ -417,7 +417,9 @@ TEST_F(ConvertTest, AnAngleRowAddsTheExpectedInputForm)
 TEST_F(ConvertTest, ATargetTheFilterHidesCannotBeChained)
 {
     // Non-SI units only: meters is hidden, inches is listed.
-    main->categoryFilter = QString::fromStdString(conversion::categoryPart(1).expression);
+    conversion::TUnitFilter nonSI = main->unitFilter();
+    nonSI.categoryExpr = conversion::categoryPart(1).expression;
+    main->keepUnitFilter(nonSI);
     main->applyUnitFilter();
     search(QStringLiteral("feet"));
     selectFactor("meters");
@@ -453,12 +455,12 @@ TEST_P(PresetTest, TheDialogShowsTheSettingsMirror)
     convert->RadioGroup1->setItemIndex(c.leftRounding);
     convert->ansFormatRadioGroup->setItemIndex(c.leftFormat);
     convert->cbSpelled->setChecked(c.leftSpelled);
-    main->roundingSetting = c.rounding;
-    main->accuracySetting = c.accuracy;
-    main->formatSetting = c.format;
-    main->spelledOut = c.spelled;
-    main->chainActive = c.chain;
-    main->lastAnswer = QStringLiteral("12");
+    mirror().roundingSetting = c.rounding;
+    mirror().accuracySetting = c.accuracy;
+    mirror().formatSetting = c.format;
+    mirror().spelledOut = c.spelled;
+    chain().Smart(c.chain);
+    chain().getLastAnswer("12");
     const HandOver h = convertBy([this] { main->btnMultiply->click(); },
                                  [&] {
                                      EXPECT_EQ(convert->RadioGroup1->ItemIndex(), c.wantRounding);
@@ -467,7 +469,7 @@ TEST_P(PresetTest, TheDialogShowsTheSettingsMirror)
                                      EXPECT_EQ(convert->cbSpelled->Checked(), c.wantSpelled);
                                  });
     EXPECT_EQ(h.amount, QString::fromUtf8(c.wantAmount));
-    EXPECT_EQ(main->spelledOut, c.spelled);
+    EXPECT_EQ(mirror().spelledOut, c.spelled);
 }
 
 // clang-format off
@@ -503,9 +505,9 @@ TEST_F(ConvertTest, AChainMovesTheUnitListToTheTarget)
     QApplication::processEvents();
     EXPECT_EQ(field(*main->tblFrom, "LONG"), "yards");
     EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("yards"));
-    EXPECT_TRUE(main->chainActive);
-    EXPECT_EQ(main->fromLong, QStringLiteral("yards"));
-    EXPECT_FALSE(main->lastAnswer.isEmpty());
+    EXPECT_TRUE(chain().chainActive());
+    EXPECT_EQ(current().fromLong, QStringLiteral("yards"));
+    EXPECT_FALSE(lastAnswer().isEmpty());
     EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
 }
 
@@ -527,7 +529,7 @@ TEST_F(ConvertTest, AnAmountConvertsThroughTheDialogFromTheMainWindow)
               });
     // 12 feet are 3.6576 meters; the digits kept are the engine's to choose.
     EXPECT_TRUE(answer.startsWith(QStringLiteral("3.6"))) << answer.toStdString();
-    EXPECT_EQ(main->lastAnswer, answer);
+    EXPECT_EQ(lastAnswer(), answer);
     EXPECT_TRUE(boxes.empty());
 }
 

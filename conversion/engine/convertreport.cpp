@@ -1,6 +1,6 @@
-#include "conversion/convertreport.h"
+#include "conversion/engine/convertreport.h"
 
-#include "conversion/anglecalc.h"
+#include "conversion/engine/amount.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/numtext.h"
 #include "platform/core/version.h"
@@ -33,26 +33,25 @@ struct Row {
 std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool amountExact, bool factorExact)
 {
     const char d = q.decimal;
-    const char n = q.numberDecimal;
     std::vector<Row> rows;
     rows.push_back({"Description\t\tRounding Error\t\tDerivation", "Description\t\t\tRounding Error\t\t\tDerivation"});
     if (amountExact) {
         rows.push_back({"Entered Value\t\tExact\t\t\tExact", "Entered Value\t\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string tail = exponentText(c.inRE, n) + "\t\t\t" + derivation(c.stripAll(c.stripAll(c.inDigits)), d);
+        const std::string tail = exponentText(c.inRE, d) + "\t\t\t" + derivation(c.stripAll(c.stripAll(c.inDigits)), d);
         rows.push_back({"Entered Digits\t\t" + tail, "Entered Digits\t\t\t" + tail});
     }
     if (factorExact) {
         rows.push_back({"Conversion Factor\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string line = "Conversion Factor\t\t" + exponentText(c.facRE, n) + "\t\t\t"
+        const std::string line = "Conversion Factor\t\t" + exponentText(c.facRE, d) + "\t\t\t"
                                  + derivation(c.stripAll(q.factor), d);
         rows.push_back({line, line});
     }
     if (amountExact && factorExact) {
         rows.push_back({"Reported Value\t\tExact\t\t\tExact", "Reported Value\t\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string tail = exponentText(c.ansRE, n) + "\t\t\t" + derivation(c.ansStripped, d);
+        const std::string tail = exponentText(c.ansRE, d) + "\t\t\t" + derivation(c.ansStripped, d);
         rows.push_back({"Reported Digits\t\t" + tail, "Reported Digits\t\t\t" + tail});
     }
     return rows;
@@ -115,6 +114,18 @@ std::string handOnOf(const TCruncher& c, int format)
 
 std::string exponentText(long double x, char decimal) { return numtext::scientificText(x, 4, decimal); }
 
+std::vector<std::string> openingLines(const std::string& fromName, const std::string& toName, const std::string& kind)
+{
+    std::vector<std::string> lines{"Converting from " + fromName + " to " + toName};
+    if (kind == "G")
+        lines.insert(lines.end(), {" ", "Enter value in the form: degrees, minutes, seconds(decimal OK)", "",
+                                   "Example 1: 47,23,19.5", "Example 2: -123,17,19"});
+    else if (kind == "D")
+        lines.insert(lines.end(), {" ", "Enter value in the form: degrees as a decimal", "", "Example 1: 231.2343",
+                                   "Example 2: -76.3421"});
+    return lines;
+}
+
 TConversionResult runConversion(const TConversionRequest& q, TNumString32& speller, const TCruncher::Notifier& notifier)
 {
     TConversionResult r;
@@ -126,14 +137,14 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
     speller.SeparatorChar = q.thousands;
     speller.DecimalChar = q.decimal;
 
-    const auto amountValue = readReal(without(q.amount, q.thousands), q.decimal);
-    if (!amountValue) {
+    const TAmount amount = readAmount(q.amount, q.decimal, q.thousands);
+    if (!amount.ok()) {
         r.outcome = TConversionOutcome::notANumber;
         return r;
     }
     const bool factorExact = q.signif == "E" || q.kind != "rg";
     try {
-        c.loadValues(q.amount, q.inputExact, q.roundMode, q.factor, q.power, factorExact, q.signif, q.kind);
+        c.loadValues(amount.text, q.inputExact, q.roundMode, q.factor, q.power, factorExact, q.signif, q.kind);
         c.makeVal();
         // The engine takes a zero amount as exact by itself; the analysis
         // and the indicators say what the answer was made from.

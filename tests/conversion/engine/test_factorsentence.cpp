@@ -1,6 +1,6 @@
 // The sentence under the main window's grids, worked out from one unit row
 // and one factor row.
-#include "conversion/factorsentence.h"
+#include "conversion/engine/factorsentence.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST_P(SentenceTest, BoxesAndHandOver)
 {
     const SentenceRow& r = GetParam();
     const char thousands = r.decimal == ',' ? '.' : ',';
-    const Sentence s = buildSentence(r.row, r.decimal, thousands, r.decimal);
+    const Sentence s = buildSentence(r.row, r.decimal, thousands);
     ASSERT_EQ(s.kind, r.kind);
     if (r.lbl1) {
         ASSERT_TRUE(s.lbl1.has_value());
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SentenceInvalidFactor, NamesTheReducedTextAndChangesNothing)
 {
-    const Sentence s = buildSentence({"feet", "foot", "meters", "3.0 4x8", -1, "4", ""}, '.', ',', '.');
+    const Sentence s = buildSentence({"feet", "foot", "meters", "3.0 4x8", -1, "4", ""}, '.', ',');
     EXPECT_EQ(s.kind, SentenceKind::invalid);
     EXPECT_EQ(s.reducedFactor, "304x8");
     EXPECT_FALSE(s.factorText.has_value());

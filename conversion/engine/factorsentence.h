@@ -46,13 +46,13 @@ struct Sentence {
     std::string kindCode;
 };
 
-// decimal: the program's decimal character (DecimalSymbol); thousands and
-// numberDecimal: the characters of the temperature offset's number text.
-Sentence buildSentence(const FactorRow& row, char decimal, char thousands, char numberDecimal);
+// decimal and thousands: the program's characters (the settings mirror's);
+// factor texts, stored with a point, are shown with the decimal character.
+Sentence buildSentence(const FactorRow& row, char decimal, char thousands);
 
 // The temperature offset as the factor box shows it: four decimals,
 // thousands grouped ("-17.7778", "459.6700").
-std::string formatOffset(long double value, char thousands, char numberDecimal);
+std::string formatOffset(long double value, char thousands, char decimal);
 
 // The factor text check: FACTOR with every blank and point removed must
 // read as a number.

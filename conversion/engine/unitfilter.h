@@ -49,4 +49,21 @@ int typesWeight(int groupsChosen);
 // chosen, category + ".and.(GC = 8)", which admits no unit.
 std::string filterExpression(std::string_view categoryExpr, std::string_view typesExpr);
 
+// The unit-list filter as it is built and applied: its two parts, their
+// weights and the gauge they give (a pie from 0 to 100).
+struct TUnitFilter {
+    std::string categoryExpr;
+    std::string typesExpr;
+    int categoryWeight = 1;
+    int typesWeight = 1;
+
+    int gaugeValue() const { return categoryWeight * typesWeight; }
+    std::string expression() const { return filterExpression(categoryExpr, typesExpr); }
+};
+
+// The filter stored as SIFilter and GCFilter: the category of siFilter, the
+// groups whose digits gcFilter holds, and the group weight by the length of
+// gcFilter.
+TUnitFilter storedUnitFilter(int siFilter, std::string_view gcFilter);
+
 } // namespace kemto::conversion

@@ -1,14 +1,16 @@
 #pragma once
 // The program's stored settings (key "Conversion Kemto") as the main window
-// and the filter dialog read and write them, and the choice of the decimal
-// and thousands characters by International mode. Each read or write opens
-// the key, does its work and releases it at once.
+// and the filter dialog read and write them, and the system's decimal
+// point. Each read or write opens the key, does its work and releases it at
+// once.
 
 #include <QString>
 
 #include <optional>
 
 namespace kemto::conversion {
+
+class TSettingsMirror;
 
 // Everything start-up reads, with the start-up defaults.
 struct StartupSettings {
@@ -26,7 +28,7 @@ StartupSettings readStartupSettings();
 // What the main window's Exit button writes, in this order: rounding,
 // accuracy, format, spelled out, International mode. The filter values are
 // the filter dialog's to write.
-void writeExitSettings(int rounding, int accuracy, int format, bool spelledOut, int international);
+void writeExitSettings(const TSettingsMirror& settings);
 
 // The filter dialog's two values; its default for GCFilter ticks all seven
 // groups.
@@ -37,17 +39,6 @@ struct FilterSettings {
 
 FilterSettings readFilterSettings();
 void writeFilterSettings(int siFilter, const QString& gcFilter);
-
-// International modes: 0 follow the system locale's decimal point (a comma
-// gives comma and point, anything else point and comma), 1 point and comma,
-// 2 comma and point. A stored value outside 0..2 counts as 0.
-inline constexpr int internationalModeCount = 3;
-int normalInternationalMode(int mode);
-
-// Sets DecimalSymbol, ThousandsSeparator and the run-time decimal character
-// for the mode. The run-time character always equals DecimalSymbol, so what
-// the program parses and what the engine reads agree in every mode.
-void setCharactersForMode(int mode);
 
 // The system locale's decimal point (QLocale::system()), unless a test has
 // put another in its place.

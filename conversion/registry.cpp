@@ -1,6 +1,6 @@
-#include "conversion/settingsmirror.h"
+#include "conversion/registry.h"
 
-#include "platform/core/regional.h"
+#include "conversion/engine/settingsmirror.h"
 #include "platform/settings/reginifile.h"
 
 #include <QLocale>
@@ -45,14 +45,14 @@ StartupSettings readStartupSettings()
     return s;
 }
 
-void writeExitSettings(int rounding, int accuracy, int format, bool spelledOut, int international)
+void writeExitSettings(const TSettingsMirror& settings)
 {
     TRegIniFile reg;
-    reg.WriteInteger(sRounding, QStringLiteral("Rounding"), rounding);
-    reg.WriteInteger(sAccuracy, QStringLiteral("Display"), accuracy);
-    reg.WriteInteger(sFormat, QStringLiteral("Display"), format);
-    reg.WriteBool(sFormat, QStringLiteral("SpelledOut"), spelledOut);
-    reg.WriteInteger(sFormat, QStringLiteral("International"), international);
+    reg.WriteInteger(sRounding, QStringLiteral("Rounding"), settings.roundingSetting);
+    reg.WriteInteger(sAccuracy, QStringLiteral("Display"), settings.accuracySetting);
+    reg.WriteInteger(sFormat, QStringLiteral("Display"), settings.formatSetting);
+    reg.WriteBool(sFormat, QStringLiteral("SpelledOut"), settings.spelledOut);
+    reg.WriteInteger(sFormat, QStringLiteral("International"), settings.internationalMode);
     reg.UpdateFile();
 }
 
@@ -69,19 +69,6 @@ void writeFilterSettings(int siFilter, const QString& gcFilter)
     reg.WriteInteger(sFilters, QStringLiteral("SIFilter"), siFilter);
     reg.WriteString(sFilters, QStringLiteral("GCFilter"), gcFilter);
     reg.UpdateFile();
-}
-
-int normalInternationalMode(int mode) { return mode >= 0 && mode < internationalModeCount ? mode : 0; }
-
-void setCharactersForMode(int mode)
-{
-    switch (normalInternationalMode(mode)) {
-    case 1: DecimalSymbol = '.'; break;
-    case 2: DecimalSymbol = ','; break;
-    default: DecimalSymbol = WindowsDecimalSymbol == U',' ? ',' : '.'; break;
-    }
-    ThousandsSeparator = DecimalSymbol == ',' ? '.' : ',';
-    DecimalSeparator = DecimalSymbol;
 }
 
 char32_t systemDecimalPoint()

@@ -1,7 +1,7 @@
-#include "conversion/anglecalc.h"
+#include "conversion/engine/anglecalc.h"
 
-#include "platform/core/numtext.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/numtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,8 @@ int toInt(long double x)
     return static_cast<int>(x);
 }
 
-} // namespace
-
+// A real in the program's number text; empty when the text is none or lies
+// outside the range of extended precision.
 std::optional<long double> readReal(std::string_view text, char decimal)
 {
     long double value = 0;
@@ -29,14 +29,17 @@ std::optional<long double> readReal(std::string_view text, char decimal)
     return value;
 }
 
+// A whole number that fits 32 bits; empty when the text is none.
 std::optional<int> readInteger(std::string_view text)
 {
-    try {
-        return numtext::toInt(text);
-    } catch (const EConvertError&) {
+    long long value = 0;
+    if (numtext::readInteger(text, value) != numtext::ReadStatus::ok || value < std::numeric_limits<int>::min()
+        || value > std::numeric_limits<int>::max())
         return std::nullopt;
-    }
+    return static_cast<int>(value);
 }
+
+} // namespace
 
 std::string fixedText(long double x, int decimals, char decimal)
 {

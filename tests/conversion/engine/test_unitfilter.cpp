@@ -1,5 +1,5 @@
 // The unit-list filter's expressions and weights, apart from the dialog.
-#include "conversion/unitfilter.h"
+#include "conversion/engine/unitfilter.h"
 
 #include <gtest/gtest.h>
 

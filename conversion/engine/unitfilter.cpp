@@ -1,4 +1,4 @@
-#include "conversion/unitfilter.h"
+#include "conversion/engine/unitfilter.h"
 
 namespace kemto::conversion {
 
@@ -72,6 +72,17 @@ std::string filterExpression(std::string_view categoryExpr, std::string_view typ
         expr += ')';
     }
     return expr;
+}
+
+TUnitFilter storedUnitFilter(int siFilter, std::string_view gcFilter)
+{
+    const CategoryPart category = categoryPart(siFilter);
+    TUnitFilter f;
+    f.categoryExpr = category.expression;
+    f.categoryWeight = category.weight;
+    f.typesExpr = typesExpression(groupsFromDigits(gcFilter));
+    f.typesWeight = typesWeight(static_cast<int>(gcFilter.size()));
+    return f;
 }
 
 } // namespace kemto::conversion

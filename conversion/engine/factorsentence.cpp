@@ -1,4 +1,4 @@
-#include "conversion/factorsentence.h"
+#include "conversion/engine/factorsentence.h"
 
 #include "conversion/engine/tempgetter.h"
 #include "platform/core/numtext.h"
@@ -20,7 +20,7 @@ bool factorReadsAsNumber(const std::string& reduced)
     return numtext::readReal(reduced, '.', value) == numtext::ReadStatus::ok;
 }
 
-std::string formatOffset(long double value, char thousands, char numberDecimal)
+std::string formatOffset(long double value, char thousands, char decimal)
 {
     const std::string text = numtext::fixedText(value, 4);
     const bool negative = !text.empty() && text.front() == '-';
@@ -33,10 +33,10 @@ std::string formatOffset(long double value, char thousands, char numberDecimal)
             grouped += thousands;
         grouped += whole[i];
     }
-    return (negative ? "-" : "") + grouped + numberDecimal + fraction;
+    return (negative ? "-" : "") + grouped + decimal + fraction;
 }
 
-Sentence buildSentence(const FactorRow& row, char decimal, char thousands, char numberDecimal)
+Sentence buildSentence(const FactorRow& row, char decimal, char thousands)
 {
     Sentence s;
     const std::string temperatureFactor = std::string("1") + decimal + "0000";
@@ -82,7 +82,7 @@ Sentence buildSentence(const FactorRow& row, char decimal, char thousands, char 
         s.kindCode = tempCode;
         s.factorText = temperatureFactor;
         const std::optional<long double> zero = tempZeroPoint(s.kindCode);
-        s.edFactor = formatOffset(zero.value_or(0), thousands, numberDecimal);
+        s.edFactor = formatOffset(zero.value_or(0), thousands, decimal);
     }
 
     s.edFromName = sourceName;

@@ -2,22 +2,13 @@
 // Angle records of the catalogue are not multiplied by a factor: the
 // conversion dialog turns decimal degrees into degrees, minutes and seconds
 // (kind "D") and back (kind "G") itself. This file holds that arithmetic and
-// the reading and writing of its texts, plus the small number readers the
-// dialog shares with it.
+// the reading and writing of its texts.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kemto::conversion {
-
-// A real number as the run-time library reads it (numtext::readReal);
-// empty when the text is none or lies outside the range of long double.
-std::optional<long double> readReal(std::string_view text, char decimal);
-
-// A whole number as the run-time library reads it (numtext::toInt); empty
-// when the text is none or does not fit a 32-bit integer.
-std::optional<int> readInteger(std::string_view text);
 
 // x in fixed notation with `decimals` digits after the decimal character,
 // from the 10 significant digits that x rounds to (the digits past the

@@ -1,10 +1,10 @@
 #pragma once
 // One conversion of the conversion dialog, apart from its controls: the
-// amount is checked, the significant-figure engine computes and rounds the
-// answer, and the report is written twice, once for the memo and once for
-// the printer (the printed rounding-analysis rows carry more tabs so their
-// columns line up on paper, and the printout ends with the program's full
-// name and version).
+// amount is read (amount.h), the significant-figure engine computes and
+// rounds the answer, and the report is written twice, once for the memo and
+// once for the printer (the printed rounding-analysis rows carry more tabs
+// so their columns line up on paper, and the printout ends with the
+// program's full name and version).
 
 #include "conversion/engine/cruncher.h"
 #include "conversion/engine/numstr32.h"
@@ -34,7 +34,6 @@ struct TConversionRequest {
     int power = 0;
     char decimal = '.';                    // the program's decimal character
     char thousands = ',';                  // the program's thousands character
-    char numberDecimal = '.';              // the decimal character of written numbers (E(x))
     bool chainStep = false;                // the first OK of a chain step
     std::vector<std::string> chainHistory; // the earlier answer lines of the chain
 };
@@ -70,6 +69,11 @@ inline constexpr const char* analysisErrorHeading = "Rounding Error";
 inline constexpr const char* notANumberText = "Cannot convert what you entered number to a number.";
 inline constexpr const char* rounderProblemText = "Rounder had problem with string to float.";
 inline constexpr const char* parameterErrorText = "Combination of parameters caused an error.";
+
+// The report's first lines when a conversion is handed to the dialog:
+// "Converting from <from> to <to>" and, for the angle kinds "D" and "G",
+// the form the amount takes, with two examples.
+std::vector<std::string> openingLines(const std::string& fromName, const std::string& toName, const std::string& kind);
 
 // Runs one conversion; speller writes the spelled-out line (its characters
 // are set to the request's). notifier receives the engine's "R.E. too
