@@ -1,9 +1,8 @@
 #include "conversion/qkabout1.h"
 
-#include "platform/core/version.h"
-
-#include "conversion/qsplash.h"
+#include "conversion/programpicture.h"
 #include "conversion/szctrls.h"
+#include "platform/core/version.h"
 #include "platform/ui/buttons.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "conversion/filter.h"
 #include "conversion/internat.h"
 #include "conversion/qkabout1.h"
-#include "conversion/qsplash.h"
+#include "conversion/programpicture.h"
 #include "conversion/registry.h"
 #include "conversion/szctrls.h"
 #include "data/layouts/layouts.h"
