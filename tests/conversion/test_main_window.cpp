@@ -473,17 +473,22 @@ TEST_P(PresetTest, TheDialogShowsTheSettingsMirror)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Mirror, PresetTest,
-    ::testing::Values(
-        PresetCase{"StoredChoices", 0, 0, false, 2, 0, 3, true, true, 2, 3, false, true, "12"},
-        // left on Scientific, which unticks spelling: the stored choice still shows
-        PresetCase{"SpelledAfterScientific", 0, 2, false, 0, 1, 0, true, false, 0, 0, true, true,
-                   "Enter amount here"},
-        // a mirror not read yet leaves the groups as they were
-        PresetCase{"UnreadMirror", 1, 1, true, -1, -1, -1, false, false, 1, 1, false, false,
-                   "Enter amount here"}),
-    [](const ::testing::TestParamInfo<PresetCase>& info) { return info.param.name; });
+const PresetCase presetCases[] = {
+    {.name = "StoredChoices", .leftRounding = 0, .leftFormat = 0, .leftSpelled = false,
+     .rounding = 2, .accuracy = 0, .format = 3, .spelled = true, .chain = true,
+     .wantRounding = 2, .wantFormat = 3, .wantAnalysis = false, .wantSpelled = true, .wantAmount = "12"},
+    // left on Scientific, which unticks spelling: the stored choice still shows
+    {.name = "SpelledAfterScientific", .leftRounding = 0, .leftFormat = 2, .leftSpelled = false,
+     .rounding = 0, .accuracy = 1, .format = 0, .spelled = true, .chain = false,
+     .wantRounding = 0, .wantFormat = 0, .wantAnalysis = true, .wantSpelled = true, .wantAmount = "Enter amount here"},
+    // a mirror not read yet leaves the groups as they were
+    {.name = "UnreadMirror", .leftRounding = 1, .leftFormat = 1, .leftSpelled = true,
+     .rounding = -1, .accuracy = -1, .format = -1, .spelled = false, .chain = false,
+     .wantRounding = 1, .wantFormat = 1, .wantAnalysis = false, .wantSpelled = false, .wantAmount = "Enter amount here"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mirror, PresetTest, ::testing::ValuesIn(presetCases),
+                         [](const ::testing::TestParamInfo<PresetCase>& info) { return info.param.name; });
 // clang-format on
 
 TEST_F(ConvertTest, AChainMovesTheUnitListToTheTarget)

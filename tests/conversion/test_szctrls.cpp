@@ -40,6 +40,8 @@ struct TieCase {
     QRect after; // from (20, 10, 60, 30) when the container grows by 40 x 25
 };
 
+void PrintTo(const TieCase& c, std::ostream* os) { *os << c.name; }
+
 class SizingKitTies : public ::testing::TestWithParam<TieCase> {};
 
 TEST_P(SizingKitTies, ChildFollowsItsTag)

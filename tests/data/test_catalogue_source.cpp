@@ -28,6 +28,8 @@ struct QuotientCase {
     int power;
 };
 
+void PrintTo(const QuotientCase& c, std::ostream* os) { *os << c.name; }
+
 class Quotient : public ::testing::TestWithParam<QuotientCase> {};
 
 TEST_P(Quotient, DigitsAndPower)
@@ -120,6 +122,8 @@ struct FaultCase {
     const char* with;
     const char* message; // part of the error
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class SourceFault : public ::testing::TestWithParam<FaultCase> {};
 

@@ -237,6 +237,8 @@ struct KnownFactor {
     const char* significance;
 };
 
+void PrintTo(const KnownFactor& k, std::ostream* os) { *os << k.from << " to " << k.to; }
+
 class KnownFactors : public BuiltCatalogue, public ::testing::WithParamInterface<KnownFactor> {};
 
 TEST_P(KnownFactors, AreAsPublishedOrExactlyComputed)

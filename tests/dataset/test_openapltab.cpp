@@ -21,6 +21,8 @@ struct BoundsCase {
     const char* high;
 };
 
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
+
 class DatasetScopeBounds : public ::testing::TestWithParam<BoundsCase> {};
 
 TEST_P(DatasetScopeBounds, KindAndPolicyGiveTheRange)
@@ -109,6 +111,8 @@ struct OpenCase {
     bool scoped;
     Names shown;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class DatasetOpenAplTabCases : public DatasetOpenAplTab, public ::testing::WithParamInterface<OpenCase> {};
 

@@ -47,6 +47,8 @@ struct IntegerCase {
     int expected;
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
+
 class SettingsRegIniInteger : public kemto::test::SettingsFolder, public ::testing::WithParamInterface<IntegerCase> {};
 
 TEST_P(SettingsRegIniInteger, ReadsDecimalOrHexElseDefault)

@@ -326,8 +326,11 @@ TEST_F(UiControls, PanelShowsCaptionAndReactsToClick)
 }
 
 struct GaugeCase {
+    const char* name;
     int min, max, progress, percent;
 };
+
+void PrintTo(const GaugeCase& c, std::ostream* os) { *os << c.name; }
 
 class UiGauge : public ::testing::TestWithParam<GaugeCase> {};
 
@@ -343,9 +346,12 @@ TEST_P(UiGauge, PercentOfTheWay)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, UiGauge,
-                         ::testing::Values(GaugeCase{0, 100, 80, 80}, GaugeCase{0, 100, 0, 0},
-                                           GaugeCase{0, 100, 150, 100}, GaugeCase{0, 100, -5, 0},
-                                           GaugeCase{50, 150, 75, 25}, GaugeCase{7, 7, 7, 0}));
+                         ::testing::Values(GaugeCase{"Part", 0, 100, 80, 80}, GaugeCase{"None", 0, 100, 0, 0},
+                                           GaugeCase{"PastTheMaximum", 0, 100, 150, 100},
+                                           GaugeCase{"BelowTheMinimum", 0, 100, -5, 0},
+                                           GaugeCase{"OffsetRange", 50, 150, 75, 25},
+                                           GaugeCase{"EmptyRange", 7, 7, 7, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
 TEST(UiGaugeDraw, PieFillsWithForeColour)

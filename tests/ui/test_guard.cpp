@@ -27,6 +27,8 @@ struct ThrowCase {
     const char* text;
 };
 
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.name; }
+
 class UiGuard : public ::testing::TestWithParam<ThrowCase> {};
 
 TEST_P(UiGuard, EndsHandlerAsTheClassSays)

@@ -29,6 +29,8 @@ struct BoxCase {
     int answer;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class UiMessageBox : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(UiMessageBox, ShowsButtonsAndAnswers)

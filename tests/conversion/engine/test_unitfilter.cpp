@@ -3,15 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 using namespace kemto::conversion;
 
 namespace {
 
 struct CategoryRow {
+    const char* name;
     int siFilter;
     const char* expression;
     int weight;
 };
+
+void PrintTo(const CategoryRow& r, std::ostream* os) { *os << r.name; }
 
 class CategoryPartTest : public ::testing::TestWithParam<CategoryRow> {};
 
@@ -24,21 +30,28 @@ TEST_P(CategoryPartTest, ExpressionAndWeight)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(SIFilter, CategoryPartTest,
-                         ::testing::Values(CategoryRow{0, "(TARGET =\"T\")", 10},
-                                           CategoryRow{1, "(TARGET =\"T\") .and. .not. SI", 7},
-                                           CategoryRow{2, "(TARGET =\"T\") .and. SI", 3},
-                                           // any other stored value counts as SI
-                                           CategoryRow{9, "(TARGET =\"T\") .and. SI", 3},
-                                           CategoryRow{-1, "(TARGET =\"T\") .and. SI", 3}));
+const CategoryRow categoryRows[] = {
+    {"AllUnits", 0, "(TARGET =\"T\")", 10},
+    {"NonSI", 1, "(TARGET =\"T\") .and. .not. SI", 7},
+    {"SI", 2, "(TARGET =\"T\") .and. SI", 3},
+    // any other stored value counts as SI
+    {"OtherValue", 9, "(TARGET =\"T\") .and. SI", 3},
+    {"Negative", -1, "(TARGET =\"T\") .and. SI", 3},
+};
 // clang-format on
 
+INSTANTIATE_TEST_SUITE_P(SIFilter, CategoryPartTest, ::testing::ValuesIn(categoryRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct GroupsRow {
+    const char* name;
     const char* gcFilter;
     const char* digits; // ticked groups written back
     const char* types;  // subject-group expression
     const char* whole;  // with category 0
 };
+
+void PrintTo(const GroupsRow& r, std::ostream* os) { *os << r.name; }
 
 class GroupsTest : public ::testing::TestWithParam<GroupsRow> {};
 
@@ -52,18 +65,24 @@ TEST_P(GroupsTest, DigitsExpressionAndWholeFilter)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    GCFilter, GroupsTest,
-    ::testing::Values(
-        GroupsRow{"25", "25", "(GC = 2) .or. (GC = 5)", "(TARGET =\"T\") .and. ((GC = 2) .or. (GC = 5))"},
-        // digits in any order and repeated still list each group once, ascending
-        GroupsRow{"5225", "25", "(GC = 2) .or. (GC = 5)", "(TARGET =\"T\") .and. ((GC = 2) .or. (GC = 5))"},
-        GroupsRow{"7", "7", "(GC = 7)", "(TARGET =\"T\") .and. ((GC = 7))"},
-        // no group: a filter that admits no unit
-        GroupsRow{"", "", "", "(TARGET =\"T\").and.(GC = 8)"},
-        // digits that name no group are ignored
-        GroupsRow{"089x", "", "", "(TARGET =\"T\").and.(GC = 8)"}));
+const GroupsRow groupsRows[] = {
+    {.name = "TwoGroups", .gcFilter = "25", .digits = "25", .types = "(GC = 2) .or. (GC = 5)",
+     .whole = "(TARGET =\"T\") .and. ((GC = 2) .or. (GC = 5))"},
+    // digits in any order and repeated still list each group once, ascending
+    {.name = "OrderAndRepeats", .gcFilter = "5225", .digits = "25", .types = "(GC = 2) .or. (GC = 5)",
+     .whole = "(TARGET =\"T\") .and. ((GC = 2) .or. (GC = 5))"},
+    {.name = "OneGroup", .gcFilter = "7", .digits = "7", .types = "(GC = 7)",
+     .whole = "(TARGET =\"T\") .and. ((GC = 7))"},
+    // no group: a filter that admits no unit
+    {.name = "NoGroup", .gcFilter = "", .digits = "", .types = "", .whole = "(TARGET =\"T\").and.(GC = 8)"},
+    // digits that name no group are ignored
+    {.name = "NoSuchGroups", .gcFilter = "089x", .digits = "", .types = "",
+     .whole = "(TARGET =\"T\").and.(GC = 8)"},
+};
 // clang-format on
+
+INSTANTIATE_TEST_SUITE_P(GCFilter, GroupsTest, ::testing::ValuesIn(groupsRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TypesWeight, FollowsTheNumberOfGroups)
 {
@@ -82,6 +101,20 @@ TEST(GaugeValue, DefaultsGiveEightyAndAllGroupsAHundred)
     // the filter dialog's first showing: all seven groups
     EXPECT_EQ(categoryPart(0).weight * typesWeight(7), 100);
     EXPECT_EQ(categoryPart(1).weight * typesWeight(0), 0);
+}
+
+TEST(StoredUnitFilter, PartsAndWeightsFromSIFilterAndGCFilter)
+{
+    const TUnitFilter startUp = storedUnitFilter(0, "234567");
+    EXPECT_EQ(startUp.gaugeValue(), 80);
+    EXPECT_EQ(startUp.expression(), "(TARGET =\"T\") .and. ((GC = 2) .or. (GC = 3) .or. (GC = 4) .or. (GC = 5) .or. "
+                                    "(GC = 6) .or. (GC = 7))");
+    // The group weight follows the stored text's length, as a hand-edited
+    // value with a repeated digit shows; the groups are listed once.
+    const TUnitFilter edited = storedUnitFilter(2, "5555555555");
+    EXPECT_EQ(edited.typesExpr, "(GC = 5)");
+    EXPECT_EQ(edited.gaugeValue(), 3 * 10);
+    EXPECT_EQ(storedUnitFilter(1, "").expression(), "(TARGET =\"T\") .and. .not. SI.and.(GC = 8)");
 }
 
 } // namespace
