@@ -8,10 +8,14 @@ namespace kemto::conversion::exact {
 
 long double digitsValue(std::string_view digits)
 {
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return -1;
     long double v = 0;
-    return numtext::readReal(digits, 0, v) == ReadStatus::ok ? v : HUGE_VALL;
+    switch (numtext::readDigits(digits, v)) {
+    case ReadStatus::ok: return v;
+    case ReadStatus::syntax: return -1;
+    case ReadStatus::overflow:
+    case ReadStatus::underflow: break;
+    }
+    return HUGE_VALL;
 }
 
 namespace {

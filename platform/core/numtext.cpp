@@ -120,8 +120,20 @@ std::string finish(std::string text, char decimal)
     return text;
 }
 
-// Room for the plain digits of any finite extended value.
+// Room for the plain digits of any finite extended value, and for up to a
+// hundred decimals more.
 constexpr std::size_t plainRoom = 5200;
+constexpr int roomDecimals = 100;
+
+// std::to_chars in fixed notation (with `decimals`, or the shortest digits
+// when decimals < 0), in the program's form.
+std::string fixedForm(long double value, int decimals, char decimal)
+{
+    char buf[plainRoom + roomDecimals];
+    const auto res = decimals < 0 ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                                  : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return finish(std::string(buf, res.ptr), decimal);
+}
 
 } // namespace
 
@@ -186,6 +198,24 @@ bool readsAsZero(std::string_view text, char decimal)
 {
     Scanned sc;
     return scan(text, decimal, sc) && sc.digits.empty();
+}
+
+ReadStatus readDigits(std::string_view digits, long double& value)
+{
+    if (digits.empty())
+        return ReadStatus::syntax;
+    std::uint64_t m = 0;
+    for (char c : digits) {
+        if (!isDigit(c))
+            return ReadStatus::syntax;
+        if (digits.size() <= 19)
+            m = m * 10 + std::uint64_t(c - '0');
+    }
+    // Up to 19 digits the integer is exact; more go the general way.
+    if (digits.size() > 19)
+        return readReal(digits, 0, value);
+    value = static_cast<long double>(m);
+    return ReadStatus::ok;
 }
 
 ReadStatus readInteger(std::string_view text, long long& value, IntegerForm form)
@@ -254,21 +284,14 @@ std::string fixedText(long double value, int decimals, char decimal)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    decimals = std::max(decimals, 0);
-    std::string buf(plainRoom + static_cast<std::size_t>(decimals), '\0');
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimals);
-    buf.resize(static_cast<std::size_t>(res.ptr - buf.data()));
-    return finish(std::move(buf), decimal);
+    return fixedForm(value, std::clamp(decimals, 0, roomDecimals), decimal);
 }
 
 std::string plainText(long double value, char decimal)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    std::string buf(plainRoom, '\0');
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
-    buf.resize(static_cast<std::size_t>(res.ptr - buf.data()));
-    return finish(std::move(buf), decimal);
+    return fixedForm(value, -1, decimal);
 }
 
 std::string scientificText(long double value, int decimals, char decimal)

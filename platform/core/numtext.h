@@ -41,6 +41,11 @@ long double toReal(std::string_view text, char decimal, long long extraExponent 
 // Whether the text is a number whose digits are all zeros.
 bool readsAsZero(std::string_view text, char decimal);
 
+// A text of decimal digits and nothing else (no blanks, sign or decimal
+// character), as the integer they form: exact up to 19 digits, the nearest
+// extended value beyond. syntax for an empty text or any other character.
+ReadStatus readDigits(std::string_view digits, long double& value);
+
 // Whole numbers follow the same rules without decimal character or
 // exponent; decimalOrHex also takes "0x" or "0X" and hexadecimal digits
 // after the sign ("-0x1F").
@@ -61,8 +66,8 @@ std::string integerText(long long n);
 // least two exponent digits ("1E+20", "6.62607015E-34").
 std::string shortestText(long double value, char decimal = '.');
 
-// Fixed notation with `decimals` digits after the decimal character (none
-// and no decimal character for 0), rounded to the nearest.
+// Fixed notation with `decimals` digits (0 to 100) after the decimal
+// character (none and no decimal character for 0), rounded to the nearest.
 std::string fixedText(long double value, int decimals, char decimal = '.');
 
 // Fixed notation with the shortest digits that read back as exactly this

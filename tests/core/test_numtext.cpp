@@ -113,6 +113,20 @@ TEST(NumberText, ThrowingReadersNameTheText)
     EXPECT_FALSE(readsAsZero("0x0", '.'));
 }
 
+TEST(NumberText, DigitsAloneReadAsTheIntegerTheyForm)
+{
+    long double v = 0;
+    EXPECT_EQ(readDigits("0001500", v), ReadStatus::ok);
+    EXPECT_EQ(v, 1500);
+    EXPECT_EQ(readDigits("9999999999999999999", v), ReadStatus::ok);
+    EXPECT_EQ(v, 9999999999999999999.0L);
+    EXPECT_EQ(readDigits("1000000000000000000000000", v), ReadStatus::ok);
+    EXPECT_EQ(v, 1e24L);
+    EXPECT_EQ(readDigits(std::string(5000, '9'), v), ReadStatus::overflow);
+    for (const char* bad : {"", " 15", "-5", "+5", "1.5", "1E3"})
+        EXPECT_EQ(readDigits(bad, v), ReadStatus::syntax) << '"' << bad << '"';
+}
+
 struct IntegerRow {
     const char* name;
     const char* text;
