@@ -58,12 +58,14 @@ namespace {
 
 // One factor row as the main window hands it over.
 struct Hand {
-    QString from, to, kind, singular, signif, factor;
-    int power;
-    bool found;
+    QString from, to;
+    QString kind = QStringLiteral("rg");
+    QString singular, signif, factor;
+    int power = 0;
+    bool found = false;
 };
 
-const Hand milesToKm{"miles", "kilometers", "rg", "mile", "E", "1.609344", 0, false};
+const Hand milesToKm{.from = "miles", .to = "kilometers", .singular = "mile", .signif = "E", .factor = "1.609344"};
 
 // The main window's tables as the dialog sees them: it only ever asks for
 // the chain seek, which is recorded.
@@ -158,7 +160,7 @@ protected:
 
 TEST_F(ConvertDialog, ReportOfAnOrdinaryConversionWithAnalysis)
 {
-    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false});
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "4", .factor = "1.609"});
     configure(0, 0, /*analysis=*/true);
     EXPECT_EQ(convert("12.3"), "20.");
     const QString answer = "12.3 miles is equivalent to: 20. kilometers";
@@ -189,7 +191,7 @@ std::vector<qreal> cellStarts(const QTextBlock& block)
 TEST_F(ConvertDialog, ReportFitsTheMemoWithTheAnalysisInColumns)
 {
     const QString longName = "international nautical miles (approximate)";
-    open({longName, longName, "rg", "nautical mile", "12", "1.23456789012", 0, false});
+    open({.from = longName, .to = longName, .singular = "nautical mile", .signif = "12", .factor = "1.23456789012"});
     configure(1, 0, /*analysis=*/true, /*spelled=*/true);
     const qreal width = dlg->Note2->viewport()->width();
     for (const bool exact : {false, true}) {
@@ -265,7 +267,8 @@ TEST_F(ConvertDialog, RoundingNoneUnticksTheAnalysisAndBothIndicators)
     settings.roundingSetting = 3;
     settings.accuracySetting = 1;
     settings.formatSetting = 1;
-    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false}, QString(), /*presets=*/true);
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "4", .factor = "1.609"}, QString(),
+         /*presets=*/true);
     ASSERT_EQ(dlg->RadioGroup1->ItemIndex(), 3);
     ASSERT_TRUE(dlg->AnalysisBox->Checked());
     EXPECT_EQ(convert("12.3"), "19.7907000000");
@@ -410,7 +413,13 @@ using ConvertAngle = WithRows<ConvertDialog, AngleRow>;
 TEST_P(ConvertAngle, AnswerWithoutReport)
 {
     const AngleRow& row = GetParam();
-    open({"degrees", "degrees minutes seconds", row.kind, "degree", "E", "1.0", 0, true});
+    open({.from = "degrees",
+          .to = "degrees minutes seconds",
+          .kind = row.kind,
+          .singular = "degree",
+          .signif = "E",
+          .factor = "1.0",
+          .found = true});
     dlg->Note2->setPlainText("Converting from degrees to degrees minutes seconds");
     EXPECT_EQ(convert(QString::fromUtf8(row.amount)), QString::fromUtf8(row.answer));
     EXPECT_TRUE(boxes->empty());
@@ -446,7 +455,12 @@ TEST_F(ConvertDialog, AngleTextThatDoesNotReadKeepsTheAnswer)
     // A minus inside the parts would be added against the angle's sign.
     for (const auto& [kind, amount] :
          {std::pair{"G", "47,23"}, {"G", "47,x,3"}, {"D", "12,5"}, {"G", "--47,23,19"}, {"G", "-76,-20,-31.56"}}) {
-        open({"degrees", "degrees minutes seconds", kind, "degree", "E", "1.0", 0, false});
+        open({.from = "degrees",
+              .to = "degrees minutes seconds",
+              .kind = kind,
+              .singular = "degree",
+              .signif = "E",
+              .factor = "1.0"});
         dlg->AnswerEdit->setText("previous");
         boxes->clear();
         convert(QString::fromUtf8(amount));
@@ -459,7 +473,12 @@ TEST_F(ConvertDialog, AngleTextThatDoesNotReadKeepsTheAnswer)
 
 TEST_F(ConvertDialog, ExactOnAnAngleDoesNotCarryOverToTheNextConversion)
 {
-    open({"degrees", "degrees minutes seconds", "D", "degree", "E", "1.0", 0, false});
+    open({.from = "degrees",
+          .to = "degrees minutes seconds",
+          .kind = "D",
+          .singular = "degree",
+          .signif = "E",
+          .factor = "1.0"});
     type("231.2343");
     click(dlg->BitBtn4);
     EXPECT_EQ(dlg->AnswerEdit->text(), "231 degrees, 14 minutes, 3.48 seconds");
@@ -472,9 +491,19 @@ TEST_F(ConvertDialog, ExactOnAnAngleDoesNotCarryOverToTheNextConversion)
 TEST_F(ConvertDialog, AngleWithCommaAsDecimal)
 {
     useCommaAsDecimal();
-    open({"degrees", "degrees minutes seconds", "G", "degree", "E", "1,0", 0, false});
+    open({.from = "degrees",
+          .to = "degrees minutes seconds",
+          .kind = "G",
+          .singular = "degree",
+          .signif = "E",
+          .factor = "1,0"});
     EXPECT_EQ(convert("47.23.19,5"), "47,388750 degrees");
-    open({"degrees", "degrees minutes seconds", "D", "degree", "E", "1,0", 0, false});
+    open({.from = "degrees",
+          .to = "degrees minutes seconds",
+          .kind = "D",
+          .singular = "degree",
+          .signif = "E",
+          .factor = "1,0"});
     EXPECT_EQ(convert("231,2343"), "231 degrees, 14 minutes, 3,48 seconds");
 }
 
@@ -482,7 +511,7 @@ TEST_F(ConvertDialog, AngleWithCommaAsDecimal)
 
 TEST_F(ConvertDialog, ChainAndReturnGoThroughTheChainAndTheMainTables)
 {
-    open({"miles", "kilometers", "rg", "mile", "E", "1.609344", 0, true});
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "E", .factor = "1.609344", .found = true});
     configure(1, 0);
     EXPECT_EQ(convert("12.3"), "19.8");
     EXPECT_EQ(chain.lastAnswer(), "19.8");
@@ -492,7 +521,13 @@ TEST_F(ConvertDialog, ChainAndReturnGoThroughTheChainAndTheMainTables)
     EXPECT_TRUE(chain.chainActive());
     EXPECT_FALSE(dlg->isVisible());
 
-    open({"kilometers", "meters", "rg", "kilometer", "E", "1", 3, true});
+    open({.from = "kilometers",
+          .to = "meters",
+          .singular = "kilometer",
+          .signif = "E",
+          .factor = "1",
+          .power = 3,
+          .found = true});
     click(dlg->SpeedButton6);
     EXPECT_FALSE(chain.chainActive());
     EXPECT_EQ(tables.seeks.size(), 1u) << "Return seeks nothing";
@@ -501,7 +536,8 @@ TEST_F(ConvertDialog, ChainAndReturnGoThroughTheChainAndTheMainTables)
 TEST_F(ConvertDialog, ShowingPreparesButtonsAndPanels)
 {
     useCommaAsDecimal();
-    open({"miles", "kilometers", "rg", "mile", "E", "1,609344", 0, true}, "19,8");
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "E", .factor = "1,609344", .found = true},
+         "19,8");
     EXPECT_EQ(dlg->Edit1->text(), "19,8");
     EXPECT_EQ(dlg->pnlBoxDec->Caption(), ",");
     EXPECT_EQ(dlg->pnlBoxThou->Caption(), ".");
@@ -574,7 +610,7 @@ TEST_F(ConvertDialog, PrintWritesThePrintBufferIntoThePdf)
         kemto::settings::TRegIniFile ini;
         ini.WriteString("Printer", "PDFFile", pdf);
     }
-    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false});
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "4", .factor = "1.609"});
     configure(0, 0, /*analysis=*/true);
     convert("12.3");
     click(dlg->sbPrint);
