@@ -16,8 +16,8 @@ std::string GeneralNumberText(long double value, char decimalChar)
 
     // 15 significant digits, rounded to nearest; the exponent is the one of
     // the rounded value, so 999999999999999.9 becomes 1E15.
-    const numtext::SignificantDigits d = numtext::significantDigits(value, 15);
-    std::string digits = d.digits;
+    numtext::SignificantDigits d = numtext::significantDigits(value, 15);
+    std::string digits = std::move(d.digits);
     const int exponent = d.exponent;
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();

@@ -314,18 +314,24 @@ SignificantDigits significantDigits(long double value, int count)
     char buf[128];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, count - 1);
     const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+    // "-d.ddde+xx": the digits around the point, then the signed exponent.
     SignificantDigits d;
+    d.digits.reserve(static_cast<std::size_t>(count));
     std::size_t i = 0;
     if (s[i] == '-') {
         d.negative = true;
         ++i;
     }
-    for (; s[i] != 'e'; ++i)
-        if (isDigit(s[i]))
-            d.digits += s[i];
-    long long exponent = 0;
-    readInteger(s.substr(i + 1), exponent);
-    d.exponent = static_cast<int>(exponent);
+    const std::size_t e = s.find('e', i);
+    d.digits += s[i];
+    if (count > 1)
+        d.digits.append(s.substr(i + 2, e - i - 2)); // the digits after the point
+    i = e;
+    const bool negativeExponent = s[++i] == '-';
+    for (++i; i < s.size(); ++i)
+        d.exponent = d.exponent * 10 + (s[i] - '0');
+    if (negativeExponent)
+        d.exponent = -d.exponent;
     if (d.digits.find_first_not_of('0') == std::string::npos)
         d.negative = false;
     return d;
