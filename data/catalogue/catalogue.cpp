@@ -21,7 +21,7 @@ namespace {
 struct Figure {
     Scaled value;
     bool exact = false;
-    int digits = 0;   // meaningful only when not exact
+    int digits = 0; // meaningful only when not exact
 };
 
 Figure figureOf(const FactorSource& f)
@@ -55,8 +55,8 @@ bool isPowerOfTen(Scaled s, bool notOne)
 struct UnitState {
     const UnitSource* src = nullptr;
     const FactorSource* defines = nullptr;
-    Figure value;                 // in the quantity's SI unit
-    size_t root = 0;              // index of the quantity's SI unit
+    Figure value;    // in the quantity's SI unit
+    size_t root = 0; // index of the quantity's SI unit
     bool resolved = false;
     bool resolving = false;
 };
@@ -88,8 +88,8 @@ private:
         for (const AreaSource& a : src_.areas) {
             auto g = groups.find(a.group);
             if (g == groups.end())
-                fail(a.place, "area " + a.code + " names subject group " + std::to_string(a.group) +
-                                  ", which groups.tsv does not list");
+                fail(a.place, "area " + a.code + " names subject group " + std::to_string(a.group)
+                                  + ", which groups.tsv does not list");
             if (areaGroup_.count(a.code))
                 fail(a.place, "area code " + a.code + " is listed twice");
             areaGroup_[a.code] = a.group;
@@ -102,11 +102,11 @@ private:
         std::map<long, const UnitSource*> codes;
         for (const UnitSource& u : src_.units) {
             if (!codes.emplace(u.code, &u).second)
-                fail(u.place, "unit code " + std::to_string(u.code) + " is used by " +
-                                  codes[u.code]->place.describe() + " already");
+                fail(u.place, "unit code " + std::to_string(u.code) + " is used by " + codes[u.code]->place.describe()
+                                  + " already");
             if (byName_.count(u.longName))
-                fail(u.place, "the long name '" + u.longName + "' is used by " +
-                                  units_[byName_[u.longName]].src->place.describe() + " already");
+                fail(u.place, "the long name '" + u.longName + "' is used by "
+                                  + units_[byName_[u.longName]].src->place.describe() + " already");
             if (!areaGroup_.count(u.area))
                 fail(u.place, "area '" + u.area + "' is not listed in areas.tsv");
             byName_[u.longName] = units_.size();
@@ -144,9 +144,7 @@ private:
                 direct_[{u, r}] = &f;
                 break;
             case FactorKind::AngleD:
-            case FactorKind::AngleG:
-                angles_.push_back(&f);
-                break;
+            case FactorKind::AngleG: angles_.push_back(&f); break;
             }
         }
     }
@@ -190,8 +188,9 @@ private:
             if (!s.src->multiple)
                 continue;
             if (!s.defines || !s.defines->exact || !isPowerOfTen(figureOf(*s.defines).value, true))
-                fail(s.src->place, "'" + s.src->longName +
-                                       "' is marked as a decimal multiple, but its defining factor is not an exact power of ten other than 1");
+                fail(s.src->place, "'" + s.src->longName
+                                       + "' is marked as a decimal multiple, but its defining factor is not an exact "
+                                         "power of ten other than 1");
         }
     }
 
@@ -325,9 +324,6 @@ private:
 
 } // namespace
 
-Catalogue computeCatalogue(const CatalogueSource& source)
-{
-    return Builder(source).run();
-}
+Catalogue computeCatalogue(const CatalogueSource& source) { return Builder(source).run(); }
 
 } // namespace kemto::data::catalogue

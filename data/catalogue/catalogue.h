@@ -27,10 +27,10 @@ inline constexpr int factorDigitsMax = 29;
 inline constexpr int endlessDigits = 15;
 
 struct AreaRecord {
-    std::string code;          // SCIAREACOD
-    std::string description;   // AREADESCRI
-    int group = 0;             // GENAREACOD
-    std::string groupName;     // GENAREA
+    std::string code;        // SCIAREACOD
+    std::string description; // AREADESCRI
+    int group = 0;           // GENAREACOD
+    std::string groupName;   // GENAREA
 };
 
 struct UnitRecord {
@@ -49,22 +49,22 @@ struct UnitRecord {
 };
 
 struct FactorRecord {
-    std::string source;        // SOURCEUNIT
-    std::string target;        // TARGETUNIT
-    long sourceCode = 0;       // SCODE
-    long targetCode = 0;       // TCODE
-    std::string factor;        // FACTOR: "3.048"
-    int power = 0;             // POWER
-    std::string significance;  // SIGNIFICAN: "E" or the number of digits
-    bool multiple = false;     // MULTIPLE "T": the target is a decimal multiple of another unit
-    char recType = ' ';        // RECTYPE: 'D', 'G' or blank
+    std::string source;       // SOURCEUNIT
+    std::string target;       // TARGETUNIT
+    long sourceCode = 0;      // SCODE
+    long targetCode = 0;      // TCODE
+    std::string factor;       // FACTOR: "3.048"
+    int power = 0;            // POWER
+    std::string significance; // SIGNIFICAN: "E" or the number of digits
+    bool multiple = false;    // MULTIPLE "T": the target is a decimal multiple of another unit
+    char recType = ' ';       // RECTYPE: 'D', 'G' or blank
 };
 
 struct Catalogue {
     std::vector<AreaRecord> areas;
-    std::vector<UnitRecord> units;       // in the order of the source
-    std::vector<FactorRecord> factors;   // by source unit, then target name
-    long lastCode = 0;                   // LASTCOUN's UCODE
+    std::vector<UnitRecord> units;     // in the order of the source
+    std::vector<FactorRecord> factors; // by source unit, then target name
+    long lastCode = 0;                 // LASTCOUN's UCODE
 };
 
 // Throws ECatalogueError naming the file and line of the first fault.

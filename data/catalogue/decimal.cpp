@@ -100,7 +100,7 @@ QuotientDigits quotientDigits(const Scaled& a, const Scaled& b, int count)
     if (b.coefficient > maxDivisor)
         throw std::overflow_error("a factor has more digits than the division holds");
     const Coefficient d = b.coefficient;
-    const int shift = a.exponent - b.exponent;  // a/b = (n/d) × 10^shift
+    const int shift = a.exponent - b.exponent; // a/b = (n/d) × 10^shift
 
     QuotientDigits q;
     Coefficient whole = a.coefficient / d;

@@ -32,17 +32,17 @@ Scaled multiply(const Scaled& a, const Scaled& b);
 // The leading significant digits of a / b. value = 0.d1d2d3... × 10^(power+1),
 // that is d1.d2d3... × 10^power.
 struct QuotientDigits {
-    std::string digits;     // exactly the number asked for (zeros after the end)
-    int power = 0;          // power of ten of the first digit
-    bool restIsZero = false;// nothing follows the digits given: they are the whole quotient
+    std::string digits;      // exactly the number asked for (zeros after the end)
+    int power = 0;           // power of ten of the first digit
+    bool restIsZero = false; // nothing follows the digits given: they are the whole quotient
 };
 QuotientDigits quotientDigits(const Scaled& a, const Scaled& b, int count);
 
 // a / b written with a point after the first digit, and its power of ten.
 struct FactorText {
-    std::string text;       // "3.048", "1", "1.000000"
+    std::string text; // "3.048", "1", "1.000000"
     int power = 0;
-    int digits = 0;         // digits in text
+    int digits = 0; // digits in text
 };
 
 // The whole of a / b when it ends within maxDigits significant digits

@@ -45,8 +45,8 @@ std::vector<Line> splitTable(const std::string& file, const std::string& text, s
             start = tab + 1;
         }
         if (line.fields.size() != fieldCount)
-            fail(line.place, "expected " + std::to_string(fieldCount) + " fields separated by tabs, found " +
-                                 std::to_string(line.fields.size()));
+            fail(line.place, "expected " + std::to_string(fieldCount) + " fields separated by tabs, found "
+                                 + std::to_string(line.fields.size()));
         for (size_t i = 0; i < line.fields.size(); ++i) {
             const std::string& f = line.fields[i];
             if (f.empty())
@@ -93,18 +93,17 @@ void checkLongName(const SourcePlace& at, const std::string& name)
 {
     checkWidth(at, "the long name", name, longWidth);
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
-                        std::string_view("(),.'-/&+").find(c) != std::string_view::npos;
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' '
+                        || std::string_view("(),.'-/&+").find(c) != std::string_view::npos;
         if (!ok)
-            fail(at, "the long name '" + name + "' holds '" + std::string(1, c) +
-                         "'; long names are lower-case ASCII letters, digits, blanks and ( ) , . ' - / & +");
+            fail(at, "the long name '" + name + "' holds '" + std::string(1, c)
+                         + "'; long names are lower-case ASCII letters, digits, blanks and ( ) , . ' - / & +");
     }
     if (name.find("  ") != std::string::npos)
         fail(at, "the long name '" + name + "' holds two blanks in a row");
 }
 
-constexpr int prefixPowers[] = {-24, -21, -18, -15, -12, -9, -6, -3, -2, -1, 0,
-                                1,   2,   3,   6,   9,   12,  15,  18,  21,  24};
+constexpr int prefixPowers[] = {-24, -21, -18, -15, -12, -9, -6, -3, -2, -1, 0, 1, 2, 3, 6, 9, 12, 15, 18, 21, 24};
 
 std::string readText(const std::filesystem::path& path)
 {
@@ -121,12 +120,12 @@ std::string readText(const std::filesystem::path& path)
 int characterCount(const std::string& utf8)
 {
     // Every byte that does not continue a multi-byte sequence starts a character.
-    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(),
-                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<int>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-CatalogueSource parseCatalogueSource(const std::string& groups, const std::string& areas,
-                                     const std::string& units, const std::string& factors)
+CatalogueSource parseCatalogueSource(const std::string& groups, const std::string& areas, const std::string& units,
+                                     const std::string& factors)
 {
     CatalogueSource src;
 
@@ -145,8 +144,9 @@ CatalogueSource parseCatalogueSource(const std::string& groups, const std::strin
         AreaSource a;
         a.place = l.place;
         a.code = l.fields[0];
-        if (a.code.size() != static_cast<size_t>(areaCodeWidth) ||
-            !std::all_of(a.code.begin(), a.code.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+        if (a.code.size() != static_cast<size_t>(areaCodeWidth)
+            || !std::all_of(a.code.begin(), a.code.end(),
+                            [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
             fail(l.place, "an area code is three capital letters or digits, not '" + a.code + "'");
         a.group = static_cast<int>(readInteger(l.place, "the subject group", l.fields[1]));
         a.description = l.fields[2];
@@ -196,9 +196,10 @@ CatalogueSource parseCatalogueSource(const std::string& groups, const std::strin
         f.mantissa = l.fields[2];
         // Published form: one digit (not 0) before the point.
         const std::string& m = f.mantissa;
-        const bool form = m.size() >= 1 && m[0] >= '1' && m[0] <= '9' &&
-                          (m.size() == 1 || (m.size() >= 3 && m[1] == '.' &&
-                                             std::all_of(m.begin() + 2, m.end(), [](char c) { return c >= '0' && c <= '9'; })));
+        const bool form = m.size() >= 1 && m[0] >= '1' && m[0] <= '9'
+                          && (m.size() == 1
+                              || (m.size() >= 3 && m[1] == '.'
+                                  && std::all_of(m.begin() + 2, m.end(), [](char c) { return c >= '0' && c <= '9'; })));
         if (!form)
             fail(l.place, "the mantissa '" + m + "' is not written as one digit from 1 to 9, a point and digits");
         f.exponent = static_cast<int>(readInteger(l.place, "the exponent", l.fields[3]));
@@ -222,7 +223,8 @@ CatalogueSource parseCatalogueSource(const std::string& groups, const std::strin
             f.kind = FactorKind::AngleG;
         else
             fail(l.place, "the kind is defines, direct, D or G, not '" + k + "'");
-        if ((f.kind == FactorKind::AngleD || f.kind == FactorKind::AngleG) && (!f.exact || f.mantissa != "1" || f.exponent != 0))
+        if ((f.kind == FactorKind::AngleD || f.kind == FactorKind::AngleG)
+            && (!f.exact || f.mantissa != "1" || f.exponent != 0))
             fail(l.place, "an angle record carries the exact factor 1 with exponent 0");
         f.note = orEmpty(l.fields[6]);
         src.factors.push_back(std::move(f));
@@ -232,8 +234,8 @@ CatalogueSource parseCatalogueSource(const std::string& groups, const std::strin
 
 CatalogueSource readCatalogueSource(const std::filesystem::path& dir)
 {
-    return parseCatalogueSource(readText(dir / "groups.tsv"), readText(dir / "areas.tsv"),
-                                readText(dir / "units.tsv"), readText(dir / "factors.tsv"));
+    return parseCatalogueSource(readText(dir / "groups.tsv"), readText(dir / "areas.tsv"), readText(dir / "units.tsv"),
+                                readText(dir / "factors.tsv"));
 }
 
 } // namespace kemto::data::catalogue

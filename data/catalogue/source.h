@@ -45,7 +45,7 @@ struct UnitSource {
     long code = 0;
     std::string longName;
     std::string singular;
-    std::string abbr;       // empty when the unit has no symbol
+    std::string abbr; // empty when the unit has no symbol
     bool si = false;
     bool multiple = false;
     std::string area;
@@ -76,7 +76,7 @@ struct CatalogueSource {
 
 // Widths of the catalogue tables' fields that the source fills.
 inline constexpr int longWidth = 37;
-inline constexpr int singularWidth = 40;   // of 66: the conversion windows show 40
+inline constexpr int singularWidth = 40; // of 66: the conversion windows show 40
 inline constexpr int abbrWidth = 24;
 inline constexpr int baseNameWidth = 9;
 inline constexpr int baseCharWidth = 2;
@@ -89,8 +89,8 @@ inline constexpr int groupNameWidth = 31;
 CatalogueSource readCatalogueSource(const std::filesystem::path& dir);
 
 // The same from texts (file names only label the messages).
-CatalogueSource parseCatalogueSource(const std::string& groups, const std::string& areas,
-                                     const std::string& units, const std::string& factors);
+CatalogueSource parseCatalogueSource(const std::string& groups, const std::string& areas, const std::string& units,
+                                     const std::string& factors);
 
 // Characters of a UTF-8 text (what a cp1252 field holds of it).
 int characterCount(const std::string& utf8);

@@ -128,12 +128,14 @@ void writeAreas(const Catalogue& c, const fs::path& dir, const std::string& pass
     const int descr = t.field("AREADESCRI"), code = t.field("SCIAREACOD"), group = t.field("GENAREACOD"),
               groupName = t.field("GENAREA");
     for (const AreaRecord& a : c.areas)
-        t.append([&](RecordBuffer& r) {
-            r.SetString(descr, a.description);
-            r.SetString(code, a.code);
-            r.SetNumber(group, a.group);
-            r.SetString(groupName, a.groupName);
-        }, "area " + a.code);
+        t.append(
+            [&](RecordBuffer& r) {
+                r.SetString(descr, a.description);
+                r.SetString(code, a.code);
+                r.SetNumber(group, a.group);
+                r.SetString(groupName, a.groupName);
+            },
+            "area " + a.code);
     t.close();
 }
 
@@ -146,22 +148,24 @@ void writeUnits(const Catalogue& c, const fs::path& dir, const std::string& pass
               posted = t.field("POSTED"), baseNum = t.field("BASENUM"), baseName = t.field("BASENAME"),
               baseChar = t.field("BASECHAR");
     for (const UnitRecord& u : c.units)
-        t.append([&](RecordBuffer& r) {
-            r.SetString(target, u.hasFactors ? "T" : "N");
-            r.SetString(longName, u.longName);
-            r.SetNumber(code, static_cast<long double>(u.code));
-            r.SetLogical(gotTarget, u.hasFactors);
-            r.SetString(singular, u.singular);
-            r.SetString(abbr, u.abbr);
-            r.SetLogical(si, u.si);
-            r.SetString(sac, u.area);
-            r.SetNumber(gc, u.group);
-            r.SetDate(created, date);
-            r.SetLogical(posted, true);
-            r.SetNumber(baseNum, u.baseNum);
-            r.SetString(baseName, u.baseName);
-            r.SetString(baseChar, u.baseChar);
-        }, u.place.describe());
+        t.append(
+            [&](RecordBuffer& r) {
+                r.SetString(target, u.hasFactors ? "T" : "N");
+                r.SetString(longName, u.longName);
+                r.SetNumber(code, static_cast<long double>(u.code));
+                r.SetLogical(gotTarget, u.hasFactors);
+                r.SetString(singular, u.singular);
+                r.SetString(abbr, u.abbr);
+                r.SetLogical(si, u.si);
+                r.SetString(sac, u.area);
+                r.SetNumber(gc, u.group);
+                r.SetDate(created, date);
+                r.SetLogical(posted, true);
+                r.SetNumber(baseNum, u.baseNum);
+                r.SetString(baseName, u.baseName);
+                r.SetString(baseChar, u.baseChar);
+            },
+            u.place.describe());
     t.close();
 }
 
@@ -175,24 +179,26 @@ void writeFactors(const Catalogue& c, const fs::path& dir, const std::string& pa
               created = t.field("CREATED_DA"), posted = t.field("POSTED"), multiple = t.field("MULTIPLE"),
               recType = t.field("RECTYPE");
     for (const FactorRecord& f : c.factors)
-        t.append([&](RecordBuffer& r) {
-            r.SetString(source, f.source);
-            r.SetString(target, f.target);
-            r.SetNumber(scode, static_cast<long double>(f.sourceCode));
-            r.SetNumber(tcode, static_cast<long double>(f.targetCode));
-            r.SetLogical(si, true);
-            r.SetLogical(editable, false);
-            r.SetNumber(dataSource, catalogueDataSource);
-            r.SetLogical(isNew, false);
-            r.SetString(factor, f.factor);
-            r.SetNumber(power, f.power);
-            r.SetString(significance, f.significance);
-            r.SetLogical(exact, f.significance == "E");
-            r.SetDate(created, date);
-            r.SetLogical(posted, true);
-            r.SetString(multiple, f.multiple ? "T" : "F");
-            r.SetString(recType, std::string(1, f.recType));
-        }, "the factor from '" + f.source + "' to '" + f.target + "'");
+        t.append(
+            [&](RecordBuffer& r) {
+                r.SetString(source, f.source);
+                r.SetString(target, f.target);
+                r.SetNumber(scode, static_cast<long double>(f.sourceCode));
+                r.SetNumber(tcode, static_cast<long double>(f.targetCode));
+                r.SetLogical(si, true);
+                r.SetLogical(editable, false);
+                r.SetNumber(dataSource, catalogueDataSource);
+                r.SetLogical(isNew, false);
+                r.SetString(factor, f.factor);
+                r.SetNumber(power, f.power);
+                r.SetString(significance, f.significance);
+                r.SetLogical(exact, f.significance == "E");
+                r.SetDate(created, date);
+                r.SetLogical(posted, true);
+                r.SetString(multiple, f.multiple ? "T" : "F");
+                r.SetString(recType, std::string(1, f.recType));
+            },
+            "the factor from '" + f.source + "' to '" + f.target + "'");
     t.close();
 }
 
@@ -226,10 +232,10 @@ WriteOutcome writeCatalogueTables(const Catalogue& catalogue, const fs::path& di
                 s += (s.empty() ? "" : ", ") + n;
             return s;
         };
-        throw ECatalogueError("The catalogue in " + dir.string() + " is incomplete: " + list(missing) +
-                              (missing.size() == 1 ? " is" : " are") + " missing beside " + list(present) +
-                              ". Nothing was written: restore the missing tables, or move the others away to "
-                              "have a new catalogue built.");
+        throw ECatalogueError("The catalogue in " + dir.string() + " is incomplete: " + list(missing)
+                              + (missing.size() == 1 ? " is" : " are") + " missing beside " + list(present)
+                              + ". Nothing was written: restore the missing tables, or move the others away to "
+                                "have a new catalogue built.");
     }
 
     const Date d{date.year, date.month, date.day};

@@ -77,7 +77,8 @@ TEST_F(Builder, FindsTheTablesWhateverTheCaseOfTheirNames)
         fs::rename(dir.path() / name, dir.path() / lower);
     }
     EXPECT_EQ(writeCatalogueTables(small(), dir.path(), password), WriteOutcome::LeftAlone);
-    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"factors.dbf", "lastcoun.dbf", "scigenid.dbf", "units.dbf"}));
+    EXPECT_EQ(entries(dir.path()),
+              (std::vector<std::string>{"factors.dbf", "lastcoun.dbf", "scigenid.dbf", "units.dbf"}));
 }
 
 TEST_F(Builder, ReportsAnIncompleteCatalogueAndWritesNothing)

@@ -19,12 +19,16 @@ namespace {
 
 struct QuotientCase {
     const char* name;
-    const char* a; int aExp;
-    const char* b; int bExp;
-    int digits;              // 0: the exact quotient
-    const char* text;        // nullptr: the exact quotient does not end
+    const char* a;
+    int aExp;
+    const char* b;
+    int bExp;
+    int digits;       // 0: the exact quotient
+    const char* text; // nullptr: the exact quotient does not end
     int power;
 };
+
+void PrintTo(const QuotientCase& c, std::ostream* os) { *os << c.name; }
 
 class Quotient : public ::testing::TestWithParam<QuotientCase> {};
 
@@ -46,6 +50,7 @@ TEST_P(Quotient, DigitsAndPower)
     EXPECT_EQ(t.power, c.power);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Catalogue, Quotient, ::testing::Values(
     QuotientCase{"FootToMeter", "3.048", -1, "1", 0, 0, "3.048", -1},
     QuotientCase{"MileToFootEnds", "1.609344", 3, "3.048", -1, 0, "5.28", 3},
@@ -61,12 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, Quotient, ::testing::Values(
     QuotientCase{"TrailingZerosAreKept", "1.0000001", 0, "1", 0, 7, "1.000000", 0},
     QuotientCase{"WholeNumberLongerThanTheDigits", "1.23456789", 8, "1", 0, 3, "1.23", 8}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CatalogueScaled, RefusesWhatIsNotAFactor)
 {
     int digits = 0;
     EXPECT_EQ(parseScaled("1.0", -2, &digits).exponent, -3);
-    EXPECT_EQ(digits, 2);  // the written zero counts
+    EXPECT_EQ(digits, 2); // the written zero counts
     for (const char* bad : {"", ".", "1.2.3", "3,048", "abc", "0", "0.000"})
         EXPECT_THROW(parseScaled(bad, 0), std::invalid_argument) << bad;
     EXPECT_THROW(parseScaled("123456789012345678901234567890123456789012", 0), std::invalid_argument);
@@ -76,19 +82,17 @@ TEST(CatalogueScaled, RefusesWhatIsNotAFactor)
 
 const char* groups = "1\tElectricity and Magnetism\n3\tLength, Area, Volume, and Angle\n6\tMotion and Time\n";
 const char* areas = "LEN\t3\tLength\nTIM\t6\tTime\n";
-const char* units =
-    "# code long singular abbr si mult area basenum basename basechar\n"
-    "1\tmeters\tmeter\tm\tT\tF\tLEN\t0\tmeter\tm\n"
-    "2\tkilometers\tkilometer\tkm\tT\tT\tLEN\t3\tmeter\tm\n"
-    "3\tfeet\tfoot\tft\tF\tF\tLEN\t-\t-\t-\n"
-    "4\tmiles\tmile\tmi\tF\tF\tLEN\t-\t-\t-\n"
-    "5\tseconds\tsecond\ts\tT\tF\tTIM\t0\tsecond\ts\n"
-    "6\tminutes\tminute\tmin\tF\tF\tTIM\t-\t-\t-\n";
-const char* factors =
-    "kilometers\tmeters\t1\t3\texact\tdefines\tSI prefix\n"
-    "feet\tmeters\t3.048\t-1\texact\tdefines\t-\n"
-    "miles\tmeters\t1.609344\t3\texact\tdefines\t-\n"
-    "minutes\tseconds\t6.0\t1\texact\tdefines\t-\n";
+const char* units = "# code long singular abbr si mult area basenum basename basechar\n"
+                    "1\tmeters\tmeter\tm\tT\tF\tLEN\t0\tmeter\tm\n"
+                    "2\tkilometers\tkilometer\tkm\tT\tT\tLEN\t3\tmeter\tm\n"
+                    "3\tfeet\tfoot\tft\tF\tF\tLEN\t-\t-\t-\n"
+                    "4\tmiles\tmile\tmi\tF\tF\tLEN\t-\t-\t-\n"
+                    "5\tseconds\tsecond\ts\tT\tF\tTIM\t0\tsecond\ts\n"
+                    "6\tminutes\tminute\tmin\tF\tF\tTIM\t-\t-\t-\n";
+const char* factors = "kilometers\tmeters\t1\t3\texact\tdefines\tSI prefix\n"
+                      "feet\tmeters\t3.048\t-1\texact\tdefines\t-\n"
+                      "miles\tmeters\t1.609344\t3\texact\tdefines\t-\n"
+                      "minutes\tseconds\t6.0\t1\texact\tdefines\t-\n";
 
 struct Sources {
     std::string groups = ::groups, areas = ::areas, units = ::units, factors = ::factors;
@@ -105,19 +109,21 @@ TEST(CatalogueSource, SmallSourceGivesEveryPairOfEachQuantity)
     std::vector<std::string> fromFeet;
     for (const FactorRecord& f : c.factors)
         if (f.source == "feet")
-            fromFeet.push_back(f.target + " " + f.factor + " " + std::to_string(f.power) + " " + f.significance +
-                               (f.multiple ? " multiple" : ""));
+            fromFeet.push_back(f.target + " " + f.factor + " " + std::to_string(f.power) + " " + f.significance
+                               + (f.multiple ? " multiple" : ""));
     EXPECT_THAT(fromFeet, ::testing::ElementsAre("kilometers 3.048 -4 E multiple", "meters 3.048 -1 E",
                                                  "miles 1.89393939393939 -4 15"));
 }
 
 struct FaultCase {
     const char* name;
-    char file;            // g, a, u, f
-    const char* find;     // replaced by `with`; empty: `with` is appended
+    char file;        // g, a, u, f
+    const char* find; // replaced by `with`; empty: `with` is appended
     const char* with;
-    const char* message;  // part of the error
+    const char* message; // part of the error
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class SourceFault : public ::testing::TestWithParam<FaultCase> {};
 
@@ -142,6 +148,7 @@ TEST_P(SourceFault, IsReportedWithItsPlace)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Catalogue, SourceFault, ::testing::Values(
     FaultCase{"DuplicateLongName", 'u', "", "7\tfeet\tfoot\tft\tF\tF\tLEN\t-\t-\t-\n", "is used by units.tsv line 4 already"},
     FaultCase{"DuplicateCode", 'u', "6\tminutes", "5\tminutes", "unit code 5 is used by"},
@@ -170,5 +177,6 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, SourceFault, ::testing::Values(
     FaultCase{"AreaOfUnlistedGroup", 'a', "TIM\t6", "TIM\t5", "which groups.tsv does not list"},
     FaultCase{"GroupOutOfRange", 'g', "6\tMotion", "8\tMotion", "numbered 1 to 7"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 } // namespace

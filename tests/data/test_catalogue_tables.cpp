@@ -66,7 +66,8 @@ TEST_F(BuiltCatalogue, LongNamesAreUniqueLowerCaseAsciiWithinTheirWidth)
         EXPECT_FALSE(name.empty());
         EXPECT_LE(name.size(), 37u) << name;
         EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::string_view(" (),.'-/&+").find(c) != std::string_view::npos;
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                   || std::string_view(" (),.'-/&+").find(c) != std::string_view::npos;
         })) << name;
         EXPECT_FALSE(u.at("SINGULAR").empty()) << name;
         EXPECT_LE(characterCount(u.at("SINGULAR")), 40) << name;
@@ -138,7 +139,7 @@ struct BaseCase {
 TEST_F(BuiltCatalogue, BaseFieldsLetTheMultipleChooserBuildNames)
 {
     const std::set<int> prefixPowers = {-24, -21, -18, -15, -12, -9, -6, -3, -2, -1, 0,
-                                        1,   2,   3,   6,   9,   12,  15,  18,  21,  24};
+                                        1,   2,   3,   6,   9,   12, 15, 18, 21, 24};
     for (const Row& u : units_) {
         const int n = std::stoi(u.at("BASENUM"));
         if (n >= 100)
@@ -155,9 +156,9 @@ TEST_F(BuiltCatalogue, BaseFieldsLetTheMultipleChooserBuildNames)
              BaseCase{"kilograms", "T", "3", "gram", "g"},
              BaseCase{"kilopascals", "T", "3", "pascal", "Pa"},
              BaseCase{"kelvins, interval", "T", "0", "kelvin", "K"},
-             BaseCase{"square meters", "T", "100", "", ""},   // a prefix would not give its power
-             BaseCase{"ohms", "T", "100", "", ""},            // no symbol in the tables' code page
-             BaseCase{"kelvin", "T", "100", "", ""},          // a scale: converted by formula
+             BaseCase{"square meters", "T", "100", "", ""}, // a prefix would not give its power
+             BaseCase{"ohms", "T", "100", "", ""},          // no symbol in the tables' code page
+             BaseCase{"kelvin", "T", "100", "", ""},        // a scale: converted by formula
              BaseCase{"feet", "F", "100", "", ""},
              BaseCase{"liters", "F", "100", "", ""},
              BaseCase{"hectares", "F", "100", "", ""},
@@ -195,9 +196,16 @@ TEST_F(BuiltCatalogue, EveryFactorNamesItsUnitsAndStatesItsDigits)
 
 TEST_F(BuiltCatalogue, RowsToDecimalMultiplesAreMarked)
 {
-    for (const auto& [target, multiple] : std::vector<std::pair<std::string, std::string>>{
-             {"kilometers", "T"}, {"kilopascals", "T"}, {"milliliters", "T"}, {"grams", "T"}, {"square centimeters", "T"},
-             {"meters", "F"}, {"kilograms", "F"}, {"feet", "F"}, {"liters", "F"}, {"kelvin", "F"}}) {
+    for (const auto& [target, multiple] : std::vector<std::pair<std::string, std::string>>{{"kilometers", "T"},
+                                                                                           {"kilopascals", "T"},
+                                                                                           {"milliliters", "T"},
+                                                                                           {"grams", "T"},
+                                                                                           {"square centimeters", "T"},
+                                                                                           {"meters", "F"},
+                                                                                           {"kilograms", "F"},
+                                                                                           {"feet", "F"},
+                                                                                           {"liters", "F"},
+                                                                                           {"kelvin", "F"}}) {
         int rows = 0;
         for (const Row& f : factors_)
             if (f.at("TARGETUNIT") == target) {
@@ -229,6 +237,8 @@ struct KnownFactor {
     const char* significance;
 };
 
+void PrintTo(const KnownFactor& k, std::ostream* os) { *os << k.from << " to " << k.to; }
+
 class KnownFactors : public BuiltCatalogue, public ::testing::WithParamInterface<KnownFactor> {};
 
 TEST_P(KnownFactors, AreAsPublishedOrExactlyComputed)
@@ -241,6 +251,7 @@ TEST_P(KnownFactors, AreAsPublishedOrExactlyComputed)
     EXPECT_EQ(it->second.at("SIGNIFICAN"), k.significance);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Catalogue, KnownFactors, ::testing::Values(
     // Exact both ways where the quotient ends.
     KnownFactor{"feet", "meters", "3.048", "-1", "E"},
@@ -282,5 +293,6 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, KnownFactors, ::testing::Values(
                 c = '_';
         return n;
     });
+// clang-format on
 
 } // namespace
