@@ -1,6 +1,7 @@
 #include "data/catalogue/exact.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace kemto::data::catalogue {
 
@@ -34,11 +35,29 @@ FactorText withPoint(const std::string& digits, int power)
     return f;
 }
 
-mpz_class tenTo(unsigned long n)
+// 10^n, the common ones made once.
+const mpz_class& tenTo(unsigned long n)
 {
-    mpz_class z;
-    mpz_ui_pow_ui(z.get_mpz_t(), 10, n);
-    return z;
+    static const std::vector<mpz_class> common = [] {
+        std::vector<mpz_class> v(256);
+        v[0] = 1;
+        for (size_t i = 1; i < v.size(); ++i)
+            v[i] = v[i - 1] * 10;
+        return v;
+    }();
+    if (n < common.size())
+        return common[n];
+    thread_local mpz_class other;
+    mpz_ui_pow_ui(other.get_mpz_t(), 10, n);
+    return other;
+}
+
+// The sign of q - 10^k.
+int compareToPowerOfTen(const mpq_class& q, int k)
+{
+    if (k >= 0)
+        return cmp(q.get_num(), q.get_den() * tenTo(static_cast<unsigned long>(k)));
+    return cmp(q.get_num() * tenTo(static_cast<unsigned long>(-k)), q.get_den());
 }
 
 struct Rounded {
@@ -173,10 +192,11 @@ int decimalPower(const mpq_class& q)
 {
     if (sgn(q) <= 0)
         throw std::invalid_argument("only a positive number has a power of ten");
-    int p = static_cast<int>(digitsOf(q.get_num()).size()) - static_cast<int>(digitsOf(q.get_den()).size());
-    while (q >= powerOfTen(p + 1))
+    int p = static_cast<int>(mpz_sizeinbase(q.get_num_mpz_t(), 10)) -
+            static_cast<int>(mpz_sizeinbase(q.get_den_mpz_t(), 10));
+    while (compareToPowerOfTen(q, p + 1) >= 0)
         ++p;
-    while (q < powerOfTen(p))
+    while (compareToPowerOfTen(q, p) < 0)
         --p;
     return p;
 }
