@@ -5,8 +5,8 @@
 // A quantity is the set of units whose definitions name one SI unit as their
 // quantity. Each unit's value in that SI unit is worked out from its
 // definition: a rational times a power of pi times the measured values it
-// rests on. A measured value is known to lie within half a last digit of its
-// figure, and of every figure given for a unit defined from it alone. The
+// rests on. A measured value is known to lie among the numbers that round
+// to its figure, and to every figure given for a unit defined from it alone. The
 // factor from unit a to unit b is value(a) / value(b):
 //   - a rational that ends within the factor field: exact ("E");
 //   - a rational that does not end (foot to mile), or one times a power of
