@@ -300,6 +300,8 @@ struct KnownFactor {
     const char* significance;
 };
 
+[[maybe_unused]] void PrintTo(const KnownFactor& k, std::ostream* os) { *os << k.from << " -> " << k.to; }
+
 class KnownFactors : public BuiltCatalogue, public ::testing::WithParamInterface<KnownFactor> {};
 
 TEST_P(KnownFactors, AreWorkedOutFromTheDefinitions)
