@@ -118,9 +118,10 @@ Figure readFigure(const SourcePlace& at, const std::string& text)
     Figure f;
     f.text = text;
     const int exponent = e == std::string::npos ? 0 : static_cast<int>(readInteger(at, "the figure's power of ten", text.substr(e + 1)));
+    if (exponent < -400 || exponent > 400)
+        fail(at, "the figure '" + text + "' has a power of ten past 400");
     f.digits = static_cast<int>(m.size() == 1 ? 1 : m.size() - 1);
-    f.power = exponent - (f.digits - 1);
-    f.value = parseDecimal(text);
+    f.value = parseDecimal(m) * powerOfTen(exponent);
     return f;
 }
 

@@ -69,7 +69,6 @@ struct Figure {
     std::string text;        // "8.616409E4"
     mpq_class value;
     int digits = 0;
-    int power = 0;           // power of ten of the last digit
 };
 
 struct DefinitionSource {
