@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,8 +23,9 @@ using xbase::TApollo;
 
 namespace {
 
-// Origin of the shipped factors in DATASOURCE (3 marks the user's own).
+// Origin of the shipped factors in DATASOURCE; 3 marks the user's own.
 constexpr int catalogueDataSource = 1;
+constexpr int userDataSource = 3;
 
 std::string lower(std::string s)
 {
@@ -120,6 +124,33 @@ public:
 private:
     std::string name_;
     TApollo table_;
+};
+
+// The fields of FACTORS.DBF that updating reads and writes.
+struct TableFields {
+    explicit TableFields(const TApollo& t)
+    {
+        auto at = [&](const char* name) {
+            const int i = t.FieldIndex(name);
+            if (i < 0)
+                throw ECatalogueError("FACTORS.DBF has no field " + std::string(name)
+                                      + ": it is not a catalogue table");
+            return i;
+        };
+        source = at("SOURCEUNIT");
+        target = at("TARGETUNIT");
+        scode = at("SCODE");
+        tcode = at("TCODE");
+        editable = at("EDITABLE");
+        dataSource = at("DATASOURCE");
+        factor = at("FACTOR");
+        power = at("POWER");
+        significance = at("SIGNIFICAN");
+        exact = at("EXACT");
+        created = at("CREATED_DA");
+        recType = at("RECTYPE");
+    }
+    int source, target, scode, tcode, editable, dataSource, factor, power, significance, exact, created, recType;
 };
 
 void writeAreas(const Catalogue& c, const fs::path& dir, const std::string& password)
@@ -258,6 +289,78 @@ WriteOutcome writeCatalogueTables(const Catalogue& catalogue, const fs::path& di
         throw;
     }
     return WriteOutcome::Written;
+}
+
+UpdateReport updateCatalogueFactors(const Catalogue& catalogue, const std::vector<SupersededFactor>& superseded,
+                                    const fs::path& dir, const std::string& password, CatalogueDate date)
+{
+    data::registerCatalogueLayouts();
+    for (const char* name : catalogueTables)
+        if (!tableExists(dir, name))
+            throw ECatalogueError("There is no catalogue to update in " + dir.string() + ": " + name + " is missing");
+
+    using Pair = std::pair<long, long>;
+    std::map<Pair, const FactorRecord*> edition;
+    for (const FactorRecord& f : catalogue.factors)
+        edition[{f.sourceCode, f.targetCode}] = &f;
+    std::set<std::tuple<long, long, std::string, int, std::string>> shipped;
+    for (const SupersededFactor& f : superseded)
+        shipped.insert({f.sourceCode, f.targetCode, f.factor, f.power, f.significance});
+
+    TApollo t;
+    t.Open(dir.string(), "FACTORS.DBF", true);
+    t.SetPassword(password);
+    const TableFields fld(t);
+    const Date d{date.year, date.month, date.day};
+    UpdateReport report;
+    std::set<Pair> seen;
+    for (t.GoTop(); !t.Eof(); t.Skip()) {
+        if (t.Deleted())
+            continue;
+        const bool users = t.GetString(fld.recType) == "R" || t.GetNumber(fld.dataSource) == userDataSource
+                           || t.GetLogical(fld.editable);
+        if (users)
+            continue;
+        const Pair pair{static_cast<long>(t.GetNumber(fld.scode)), static_cast<long>(t.GetNumber(fld.tcode))};
+        seen.insert(pair);
+        std::string factor = t.GetString(fld.factor), significance = t.GetString(fld.significance);
+        for (std::string* s : {&factor, &significance})
+            s->erase(s->find_last_not_of(' ') + 1);
+        const int power = static_cast<int>(t.GetNumber(fld.power));
+        const auto now = edition.find(pair);
+        if (now != edition.end() && factor == now->second->factor && power == now->second->power
+            && significance == now->second->significance) {
+            ++report.current;
+            continue;
+        }
+        const std::string name = [&] {
+            std::string s = t.GetString(fld.source), g = t.GetString(fld.target);
+            s.erase(s.find_last_not_of(' ') + 1);
+            g.erase(g.find_last_not_of(' ') + 1);
+            return s + " -> " + g;
+        }();
+        if (!shipped.count({pair.first, pair.second, factor, power, significance})) {
+            report.kept.push_back(name);
+            continue;
+        }
+        if (now == edition.end()) {
+            t.Delete();
+            ++report.removed;
+            continue;
+        }
+        RecordBuffer r = t.Buffer();
+        r.SetString(fld.factor, now->second->factor);
+        r.SetNumber(fld.power, now->second->power);
+        r.SetString(fld.significance, now->second->significance);
+        r.SetLogical(fld.exact, now->second->significance == "E");
+        r.SetDate(fld.created, d);
+        t.Replace(r);
+        ++report.rewritten;
+    }
+    t.Close();
+    for (const auto& [pair, f] : edition)
+        report.absent += seen.count(pair) ? 0 : 1;
+    return report;
 }
 
 WriteOutcome buildCatalogue(const fs::path& sourceDir, const fs::path& dir, const std::string& password)
