@@ -17,13 +17,6 @@ std::string without(std::string text, char c)
     return text;
 }
 
-// The last line of the table rows: how the rounding error of a digit string
-// comes about, "(.5/254)."
-std::string derivation(const std::string& digits, char decimal)
-{
-    return std::string("(") + decimal + "5/" + digits + ").";
-}
-
 // One rounding-analysis row in its memo and print forms.
 struct Row {
     std::string memo, print;
@@ -38,20 +31,21 @@ std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool am
     if (amountExact) {
         rows.push_back({"Entered Value\t\tExact\t\t\tExact", "Entered Value\t\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string tail = exponentText(c.inRE, d) + "\t\t\t" + derivation(c.stripAll(c.stripAll(c.inDigits)), d);
+        const std::string tail = exponentText(c.inRE, d) + "\t\t\t"
+                                 + derivationText(c.stripAll(c.stripAll(c.inDigits)), d);
         rows.push_back({"Entered Digits\t\t" + tail, "Entered Digits\t\t\t" + tail});
     }
     if (factorExact) {
         rows.push_back({"Conversion Factor\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\t\tExact"});
     } else {
         const std::string line = "Conversion Factor\t\t" + exponentText(c.facRE, d) + "\t\t\t"
-                                 + derivation(c.stripAll(q.factor), d);
+                                 + derivationText(c.stripAll(q.factor), d);
         rows.push_back({line, line});
     }
     if (amountExact && factorExact) {
         rows.push_back({"Reported Value\t\tExact\t\t\tExact", "Reported Value\t\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string tail = exponentText(c.ansRE, d) + "\t\t\t" + derivation(c.ansStripped, d);
+        const std::string tail = exponentText(c.ansRE, d) + "\t\t\t" + derivationText(c.ansStripped, d);
         rows.push_back({"Reported Digits\t\t" + tail, "Reported Digits\t\t\t" + tail});
     }
     return rows;
@@ -113,6 +107,11 @@ std::string handOnOf(const TCruncher& c, int format)
 } // namespace
 
 std::string exponentText(long double x, char decimal) { return numtext::scientificText(x, 4, decimal); }
+
+std::string derivationText(const std::string& digits, char decimal)
+{
+    return std::string("(") + decimal + "5/" + digits + ").";
+}
 
 std::vector<std::string> openingLines(const std::string& fromName, const std::string& toName, const std::string& kind)
 {
