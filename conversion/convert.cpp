@@ -59,14 +59,7 @@ QStringList toList(const std::vector<std::string>& lines)
     return out;
 }
 
-template <class W>
-W* named(W* w, const char* name, const QString& hint = QString())
-{
-    w->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty())
-        ui::TApplication::setHintOf(w, hint);
-    return w;
-}
+using ui::named;
 
 void showInfo(const char* text) { ui::MessageDlg(QString::fromUtf8(text), ui::TMsgDlgType::mtInformation, ui::mbOK); }
 
@@ -496,7 +489,12 @@ void TfrmConvert::SpeedButton2Click()
     Note2->copy();
 }
 
-void TfrmConvert::sbPrintClick() { ui::printTextLines(printBuffer, Note2->font()); }
+void TfrmConvert::sbPrintClick()
+{
+    // Without a printer the report goes into a PDF file of its own, and the
+    // user is told where.
+    ui::tellPrintTarget(ui::printTextLines(printBuffer, Note2->font()));
+}
 
 void TfrmConvert::SpeedButton3Click() { SizingNotebook1->setPageIndex(1); }
 

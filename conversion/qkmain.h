@@ -159,6 +159,14 @@ public:
     void help2Click();
     void AboutConversionKemto1Click();
 
+    // The SI multiple chooser, the Scientific Multiplier, the factor editor
+    // and the printed lists.
+    void btnChangeMultipleClick();
+    void scientificmultiplier1Click();
+    void Editaddfactors1Click();
+    void Factors1Click();
+    void UnitsClick();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -178,6 +186,8 @@ private:
     // An SI multiple was chosen for the current factor row, so the boxes
     // show that multiple; cleared whenever the factor row changes.
     bool multipleChosen_ = false;
+    // The current factor row's target unit offers SI multiples.
+    bool offersMultiples_ = false;
     // Held for the whole run.
     QString programDirectory_;
     std::string tablePassword_;
@@ -193,6 +203,7 @@ private:
     void updateChangedValues(Trigger trigger);
     // Applies a filter expression to both unit views and refreshes them.
     void queryUnitViews(const std::string& filter);
+    void printList(int kind);
 };
 
 // The one main window, created first by the start-up.

@@ -54,10 +54,7 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
     updateButtons();
 }
 
-TDBNavigator::~TDBNavigator()
-{
-    detach();
-}
+TDBNavigator::~TDBNavigator() { detach(); }
 
 void TDBNavigator::detach()
 {
@@ -88,6 +85,12 @@ void TDBNavigator::setVisibleButtons(std::initializer_list<TNavigateBtn> shown)
     for (TNavigateBtn b : shown)
         visible_[static_cast<size_t>(b)] = true;
     arrange();
+}
+
+void TDBNavigator::setHints(const QStringList& hints)
+{
+    for (int i = 0; i < navigateButtonCount && i < hints.size(); ++i)
+        TApplication::setHintOf(buttons_[static_cast<size_t>(i)], hints[i]);
 }
 
 void TDBNavigator::arrange()
@@ -154,7 +157,8 @@ void TDBNavigator::BtnClick(TNavigateBtn which)
     case TNavigateBtn::nbLast: t->Last(); break;
     case TNavigateBtn::nbInsert: t->Insert(); break;
     case TNavigateBtn::nbDelete:
-        if (!ConfirmDelete || MessageDlg(QStringLiteral("Delete record?"), TMsgDlgType::mtConfirmation, mbOKCancel) == mrOk)
+        if (!ConfirmDelete
+            || MessageDlg(QStringLiteral("Delete record?"), TMsgDlgType::mtConfirmation, mbOKCancel) == mrOk)
             t->Delete();
         break;
     case TNavigateBtn::nbEdit: t->Edit(); break;

@@ -3,6 +3,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/settings/reginifile.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/printing.h"
 #include "platform/ui/reportprinter.h"
 
@@ -82,6 +83,39 @@ TEST_F(UiPrinting, WithoutSettingTheDefaultPrinterOrTheDocumentsFile)
     } else {
         EXPECT_FALSE(t.printerName.isEmpty());
     }
+}
+
+TEST_F(UiPrinting, APrintNeverReplacesAnEarlierPdf)
+{
+    // With the file named by the setting, and with the documents folder's
+    // file when there is neither setting nor printer.
+    const TPrintTarget first = printTextLines({"first"}, QFont("Arial", 10));
+    EXPECT_EQ(first.pdfFile, pdf);
+    const TPrintTarget second = printTextLines({"second"}, QFont("Arial", 10));
+    EXPECT_EQ(second.pdfFile, QDir(out.path()).filePath("report (2).pdf"));
+    EXPECT_TRUE(pdfText().contains("first"));
+    EXPECT_EQ(freePdfName(pdf), QDir(out.path()).filePath("report (3).pdf"));
+
+    setPdfSetting(QString());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", out.path().toUtf8());
+    const TPrintTarget where = printTarget();
+    if (where.toPdf) {
+        const TPrintTarget a = printTextLines({"a"}, QFont("Arial", 10));
+        const TPrintTarget b = printTextLines({"b"}, QFont("Arial", 10));
+        EXPECT_EQ(QFileInfo(a.pdfFile).fileName(), "Conversion Kemto.pdf");
+        EXPECT_EQ(QFileInfo(b.pdfFile).fileName(), "Conversion Kemto (2).pdf");
+        EXPECT_TRUE(QFileInfo::exists(a.pdfFile) && QFileInfo::exists(b.pdfFile));
+    }
+    qputenv("HOME", oldHome);
+
+    MessageRecorder boxes;
+    tellPrintTarget(second);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.last().type, TMsgDlgType::mtInformation);
+    EXPECT_TRUE(boxes.last().text.contains(QDir::toNativeSeparators(second.pdfFile)));
+    tellPrintTarget(TPrintTarget{false, "lp0", QString()});
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "nothing is said of a job sent to a printer";
 }
 
 TEST_F(UiPrinting, TextLinesArePrintedInOrderWithTabsAndLongLinesWrapped)
@@ -207,6 +241,13 @@ TEST_F(UiPrinting, ReportPagesHaveHeaderFooterAndBreakWithOneLineLeft)
     const int lines = int((r.pageHeight - 1.5) * 8 + 1e-6);
     const int firstPage = lines - 2, laterPage = lines - 1;
     const int pageCount = 1 + (120 - firstPage + laterPage - 1) / laterPage;
+    // The pages worked out before the job are the pages it prints.
+    EXPECT_EQ(TReportPrinter::LinesPerPage(TReportPrinter::PlannedPageHeight(TOrientation::poLandscape), 8, 0.75, 0.75),
+              lines);
+    EXPECT_EQ(TReportPrinter::ListPageCount(120, lines), pageCount);
+    EXPECT_EQ(TReportPrinter::ListPageCount(firstPage, lines), 1);
+    EXPECT_EQ(TReportPrinter::ListPageCount(firstPage + 1, lines), 2);
+    EXPECT_EQ(TReportPrinter::ListPageCount(0, lines), 1);
     const QStringList pages = pdfText().split('\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), pageCount);
     EXPECT_EQ(r.footers, pageCount);
