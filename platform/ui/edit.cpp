@@ -80,7 +80,9 @@ void TEdit::keyPressEvent(QKeyEvent* e)
 {
     if (guardedKeyDown(OnKeyDown, e))
         return;
-    if (OnKeyPress && !e->text().isEmpty() && e->text().at(0).isPrint()) {
+    // A chord with Ctrl or Meta (Ctrl+V pastes) types no character.
+    const bool chord = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (OnKeyPress && !chord && !e->text().isEmpty() && e->text().at(0).isPrint()) {
         QChar ch = e->text().at(0);
         auto h = OnKeyPress;
         guarded([&] { h(ch); });
