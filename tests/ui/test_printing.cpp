@@ -5,6 +5,9 @@
 #include "platform/settings/reginifile.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/printing.h"
+#include "platform/ui/prntabrt.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/reportprinter.h"
 
 #include <QDir>
@@ -12,7 +15,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -201,8 +206,12 @@ public:
             for (int i = 1; i <= rows_; ++i) {
                 if (rp.LinesLeft() == 1)
                     rp.NewPage();
+                if (eachRow)
+                    eachRow(i);
                 if (i == abortAt)
                     rp.Abort();
+                if (rp.Aborted())
+                    return;
                 rp.PrintLn(QString("\tunit%1\tu%1").arg(i));
             }
         };
@@ -219,6 +228,7 @@ public:
     QLabel status;
     int footers = 0;
     int abortAt = 0;
+    std::function<void(int row)> eachRow;
     double pageHeight = 0, pageWidth = 0;
     bool afterPrint = false;
 
@@ -313,6 +323,68 @@ TEST_F(UiPrinting, CellTextIsCutToItsColumn)
     EXPECT_TRUE(text.contains("-5"));
     EXPECT_FALSE(text.contains("ABCDEFGHIJKLMNOP")) << "a cell is clipped to its width";
     EXPECT_TRUE(text.contains("ABC"));
+}
+
+// The Printing dialog beside a report its caller runs: Abort asks the
+// caller's flag ("scan") or the dialog's own ("main"), the report ends at
+// its next row, and the dialog goes only once the report is over.
+struct AbortRow {
+    const char* caller;
+    bool scanFlag;  // Abort sets the caller's flag
+    bool mainFlag;  // Abort sets the dialog's own request
+    bool scanShape; // the dialog shows its label and Abort only
+};
+
+TEST_F(UiPrinting, AbortEndsTheRunningReportBeforeTheDialogGoes)
+{
+    for (const AbortRow& r : {AbortRow{"scan", true, false, true}, AbortRow{"main", false, true, false},
+                              AbortRow{"tabular", false, false, false}}) {
+        SCOPED_TRACE(r.caller);
+        SetPrintCaller(QString::fromLatin1(r.caller));
+        EXPECT_EQ(PrintCaller(), QString::fromLatin1(r.caller).left(4));
+        bool printAborted = false;
+        QPointer<TfrmPrintAbort> dialog = new TfrmPrintAbort;
+        dialog->OnScanAbort = [&] { printAborted = true; };
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+        EXPECT_EQ(dialog->Button2->isVisible(), !r.scanShape);
+        EXPECT_EQ(dialog->width(), r.scanShape ? 179 : 222);
+        EXPECT_EQ(dialog->Button1->x(), r.scanShape ? 47 : 14);
+
+        ListReport report(400);
+        report.rp.StatusLabel = dialog->Label1;
+        bool stillThere = false;
+        int stoppedAt = 0;
+        report.eachRow = [&](int row) {
+            if (row == 60)
+                dialog->Button1->click();
+            TApplication::ProcessMessages();
+            if (row >= 60)
+                stillThere = dialog && dialog->isVisible();
+            if (printAborted || (dialog && dialog->abortRequested())) {
+                stoppedAt = row;
+                report.rp.Abort();
+            }
+        };
+        {
+            TfrmPrintAbort::TReportRun run(dialog);
+            report.rp.Execute();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(printAborted, r.scanFlag);
+        EXPECT_EQ(stoppedAt, r.scanFlag || r.mainFlag ? 60 : 0);
+        EXPECT_TRUE(stillThere) << "the dialog stays while the report runs";
+        EXPECT_FALSE(dialog) << "and goes when it is over";
+        EXPECT_EQ(QFileInfo::exists(pdf), !(r.scanFlag || r.mainFlag));
+        QFile::remove(pdf);
+    }
+    // Abort with no report running closes the dialog at once.
+    SetPrintCaller("main");
+    QPointer<TfrmPrintAbort> idle = new TfrmPrintAbort;
+    idle->show();
+    idle->Button1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(idle);
 }
 
 } // namespace
