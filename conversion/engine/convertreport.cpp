@@ -51,16 +51,6 @@ std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool am
     return rows;
 }
 
-const std::string& answerOf(const TCruncher& c, int format)
-{
-    switch (format) {
-    case afNoThousands: return c.ansNoThou;
-    case afScientific: return c.ansSci;
-    case afBlanks: return c.ansBlanks;
-    default: return c.ansThou;
-    }
-}
-
 // How many significant digits the amount box reads from a fixed text: from
 // the first digit that is not 0; trailing zeros count only when fraction
 // digits are written (20. is read with one digit, as 1500 with two).
@@ -108,6 +98,16 @@ std::string handOnOf(const TCruncher& c, int format)
 
 std::string exponentText(long double x, char decimal) { return numtext::scientificText(x, 4, decimal); }
 
+const std::string& answerInFormat(const TCruncher& c, int format)
+{
+    switch (format) {
+    case afNoThousands: return c.ansNoThou;
+    case afScientific: return c.ansSci;
+    case afBlanks: return c.ansBlanks;
+    default: return c.ansThou;
+    }
+}
+
 std::string derivationText(const std::string& digits, char decimal)
 {
     return std::string("(") + decimal + "5/" + digits + ").";
@@ -150,7 +150,7 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
         const bool amountExact = q.inputExact || c.inExact;
 
         const int format = std::clamp(q.answerFormat, 0, 3);
-        r.answer = answerOf(c, format);
+        r.answer = answerInFormat(c, format);
         r.handOn = handOnOf(c, format);
 
         std::string spelledLine;

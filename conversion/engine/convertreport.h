@@ -86,6 +86,9 @@ TConversionResult runConversion(const TConversionRequest& request, TNumString32&
 // at least two digits (1.9685E-03).
 std::string exponentText(long double x, char decimal);
 
+// The engine's answer in one of the four formats (afThousands ...).
+const std::string& answerInFormat(const TCruncher& c, int format);
+
 // How the rounding error of a digit string comes about, with the program's
 // decimal character: "(.5/254)." or "(,5/254).".
 std::string derivationText(const std::string& digits, char decimal);

@@ -48,16 +48,6 @@ std::string signedValue(std::string value, bool negate)
     return "-" + value;
 }
 
-const std::string& answerOf(const TCruncher& c, int format)
-{
-    switch (format) {
-    case afNoThousands: return c.ansNoThou;
-    case afScientific: return c.ansSci;
-    case afBlanks: return c.ansBlanks;
-    default: return c.ansThou;
-    }
-}
-
 std::string without(std::string text, char c)
 {
     text.erase(std::remove(text.begin(), text.end(), c), text.end());
@@ -134,7 +124,7 @@ TMultiplierResult runMultiplier(const TMultiplierInput& in, TNumString32& spelle
 
     TMultiplierResult r;
     const int format = std::clamp(in.answerFormat, 0, 3);
-    r.answer = answerOf(c, format);
+    r.answer = answerInFormat(c, format);
 
     std::vector<std::string>& m = r.memo;
     m.push_back(trimmed(in.value) + " x " + trimmed(in.factor) + " E" + numtext::integerText(power) + " = " + r.answer);

@@ -122,14 +122,6 @@ protected:
         QApplication::processEvents();
     }
 
-    static void typeInto(ui::TEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-    }
-
     // Chooses a unit in a lookup box by typing its name.
     static void pick(ui::TDBLookupCombo* box, const std::string& name)
     {
@@ -145,10 +137,10 @@ protected:
     bool saveUnit(const QString& name, const QString& area = QStringLiteral("Length"), bool si = false)
     {
         entry->PageControl1->setCurrentIndex(1);
-        typeInto(entry->Edit1, name);
+        typeOver(entry->Edit1, name);
         entry->Edit2->setFocus(); // leaving the name copies it into the singular box
-        typeInto(entry->Edit2, name.chopped(1));
-        typeInto(entry->Edit3, QStringLiteral("ab"));
+        typeOver(entry->Edit2, name.chopped(1));
+        typeOver(entry->Edit3, QStringLiteral("ab"));
         entry->cmbsciarea->setCurrentIndex(entry->cmbsciarea->findText(area));
         if (entry->SIBox1->Checked() != si)
             clickControl(entry->SIBox1);
@@ -377,7 +369,7 @@ TEST_F(EntryTest, ThePowerBoxIsCheckedOnLeaving)
 {
     for (const char* bad : {"1-2", "x", "100"}) {
         boxes->clear();
-        typeInto(entry->edit5, bad);
+        typeOver(entry->edit5, bad);
         entry->Edit4->setFocus();
         QApplication::processEvents();
         ASSERT_EQ(boxes->boxes().size(), 1u) << bad;
@@ -388,7 +380,7 @@ TEST_F(EntryTest, ThePowerBoxIsCheckedOnLeaving)
 TEST_F(EntryTest, TheScientificFormIsOffered)
 {
     entry->edit5->setText("2");
-    typeInto(entry->Edit4, "12.5");
+    typeOver(entry->Edit4, "12.5");
     boxes->answerNext(ui::mrOk);
     entry->edit5->setFocus();
     QApplication::processEvents();
@@ -398,7 +390,7 @@ TEST_F(EntryTest, TheScientificFormIsOffered)
     EXPECT_EQ(entry->Edit4->text(), "1.25");
     EXPECT_EQ(entry->edit5->text(), "3") << "the power typed is folded in";
 
-    typeInto(entry->Edit4, "0.05");
+    typeOver(entry->Edit4, "0.05");
     boxes->answerNext(ui::mrCancel);
     entry->edit5->setFocus();
     QApplication::processEvents();
@@ -406,7 +398,7 @@ TEST_F(EntryTest, TheScientificFormIsOffered)
 
     boxes->clear();
     for (const char* formed : {"007.5", "7", "1.5"}) {
-        typeInto(entry->Edit4, formed);
+        typeOver(entry->Edit4, formed);
         entry->edit5->setFocus();
         QApplication::processEvents();
     }

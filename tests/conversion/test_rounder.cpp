@@ -56,26 +56,18 @@ protected:
         QApplication::processEvents();
     }
 
-    static void typeInto(ui::TEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-    }
-
     // Types the factor and leaves its box, as the Tab key does.
     void typeFactor(const QString& factor)
     {
-        typeInto(window->Edit2, factor);
+        typeOver(window->Edit2, factor);
         window->EdPower->setFocus();
         QApplication::processEvents();
     }
 
     void fill(const QString& value, const QString& factor, const QString& power, const QString& signif)
     {
-        typeInto(window->Edit1, value);
-        typeInto(window->Edit2, factor);
+        typeOver(window->Edit1, value);
+        typeOver(window->Edit2, factor);
         window->EdPower->setText(power);
         window->EdSignif->setText(signif);
     }

@@ -2,6 +2,8 @@
 // significance, as the entry of new factors and the factor editor check them.
 #include "conversion/engine/factorrules.h"
 
+#include "tests/conversion/engine/row_name.h"
+
 #include <gtest/gtest.h>
 
 using namespace kemto::conversion;
@@ -15,15 +17,6 @@ struct TextRow {
 };
 
 void PrintTo(const TextRow& r, std::ostream* os) { *os << r.name; }
-
-std::string rowName(const ::testing::TestParamInfo<TextRow>& info)
-{
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return n;
-}
 
 class Factors : public ::testing::TestWithParam<TextRow> {};
 TEST_P(Factors, Checked)
@@ -48,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Factors, ::testing::Values(
     TextRow{"inner blank", "1 234", false},
     TextRow{"minus", "-2.5", false},
     TextRow{"exponent", "1E5", false},
-    TextRow{"comma", "2,54", false}), rowName);
+    TextRow{"comma", "2,54", false}), kemto::test::RowNameOf{});
 // clang-format on
 
 TEST(FactorRules, TheProgramsDecimalCharacterInTheBox)
@@ -77,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PowerBox, ::testing::Values(
     TextRow{"too high", "100", false},
     TextRow{"inner sign", "1-2", false},
     TextRow{"letter", "x1", false},
-    TextRow{"fraction", "1.5", false}), rowName);
+    TextRow{"fraction", "1.5", false}), kemto::test::RowNameOf{});
 // clang-format on
 
 TEST(PowerRules, MessagesAndStoredValues)
@@ -105,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Significances, ::testing::Values(
     TextRow{"empty", "", false},
     TextRow{"small e", "e", false},
     TextRow{"E with digit", "E1", false},
-    TextRow{"letter", "x", false}), rowName);
+    TextRow{"letter", "x", false}), kemto::test::RowNameOf{});
 // clang-format on
 
 } // namespace

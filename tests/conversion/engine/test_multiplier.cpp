@@ -5,6 +5,8 @@
 
 #include "conversion/engine/convertreport.h"
 
+#include "tests/conversion/engine/row_name.h"
+
 #include <gtest/gtest.h>
 
 using namespace kemto::conversion;
@@ -60,13 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MultiplierChecks, ::testing::Values(
     RefusalRow{"one decimal more", input("7", "3.0", "0", "2"), nullptr},
     RefusalRow{"empty power", input("12", "2.54", "", "e"), nullptr},
     RefusalRow{"negative factor", input("12", "-2.54", "-2", "E"), nullptr}),
-    [](const ::testing::TestParamInfo<RefusalRow>& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return n;
-    });
+    kemto::test::RowNameOf{});
 // clang-format on
 
 TMultiplierResult run(const TMultiplierInput& in)

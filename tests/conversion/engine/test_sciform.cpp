@@ -5,6 +5,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/numtext.h"
 
+#include "tests/conversion/engine/row_name.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -70,13 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ScientificForm, ::testing::Values(
     FormRow{"not a number",   "12a5",   '.', 0, nullptr, 0, "3"},
     FormRow{"two points",     "1.2.3",  '.', 0, nullptr, 0, "3"},
     FormRow{"other decimal",  "12.5",   ',', 0, nullptr, 0, "3"}),
-    [](const ::testing::TestParamInfo<FormRow>& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return n;
-    });
+    kemto::test::RowNameOf{});
 // clang-format on
 
 TEST(ScientificFormPower, AFoldedPowerThatOverflowsIsRefused)

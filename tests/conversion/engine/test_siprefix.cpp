@@ -1,6 +1,8 @@
 // The SI multiple chooser's prefixes, names and powers.
 #include "conversion/engine/siprefix.h"
 
+#include "tests/conversion/engine/row_name.h"
+
 #include <gtest/gtest.h>
 
 using namespace kemto::conversion;
@@ -61,13 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Multiples, ::testing::Values(
     MultipleRow{"inch to meters", 11, 0, -2, "meter", -2, "meters"},
     MultipleRow{"kilometers to millimeters", 8, 3, -5, "meter", 1, "millimeters"},
     MultipleRow{"hertz to kilohertz", 14, 0, 0, "hertz", -3, "kilohertz"}),
-    [](const ::testing::TestParamInfo<MultipleRow>& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return n;
-    });
+    kemto::test::RowNameOf{});
 // clang-format on
 
 TEST(SIPrefixes, AlteredConversionLine)
