@@ -551,6 +551,45 @@ void TApollo::EncryptTable(const std::string& dir, const std::string& name, cons
     t.Close();
 }
 
+void TApollo::ReplaceTable(const std::string& dir, const std::string& from, const std::string& to)
+{
+    const std::string source = detail::findTableFile(dir, from);
+    if (source.empty())
+        throw EXBaseError("Table " + detail::withExtension(from) + " is not in the folder " + dir);
+    std::string target = detail::findTableFile(dir, to);
+    if (target.empty())
+        target = (std::filesystem::path(dir) / detail::withExtension(to)).string();
+    for (const std::string& path : {source, target})
+        if (TableImage::isLoaded(path))
+            throw ETableInUse("Table " + path + ": it is open; close it before it is replaced");
+    auto fail = [](const std::string& what) { throw EXBaseError(what + ": " + std::strerror(errno)); };
+    // Held while the name moves, so no other program opens the old file in
+    // the meantime.
+    int held = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) != 0) {
+        ::close(held);
+        throw ETableInUse("Table " + target + ": it is in use elsewhere and cannot be replaced");
+    }
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced || ::rename(source.c_str(), target.c_str()) != 0) {
+        const int e = errno;
+        if (held >= 0)
+            ::close(held);
+        errno = e;
+        fail("Table " + target + ": cannot be replaced by " + source);
+    }
+    if (held >= 0)
+        ::close(held);
+    const int dfd = ::open(std::filesystem::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
 int TApollo::SysProp(int property, int value)
 {
     // 1009 with 0 is what the program has always set at start-up; the engine
@@ -965,6 +1004,27 @@ long TApollo::Append(const RecordBuffer& record)
     else
         s.landRec(r);
     return static_cast<long>(r);
+}
+
+long TApollo::AppendMany(const std::vector<RecordBuffer>& records)
+{
+    State& s = *s_;
+    s.requireReadable();
+    if (records.empty())
+        return 0;
+    std::string bytes;
+    bytes.reserve(records.size() * static_cast<size_t>(s.img->recordLength()));
+    for (const RecordBuffer& r : records) {
+        s.checkRecord(r);
+        bytes += r.Raw();
+    }
+    const uint32_t first = s.img->appendRecords(bytes);
+    const uint32_t last = first + static_cast<uint32_t>(records.size()) - 1;
+    if (Tag* t = s.tag())
+        s.land(last, t->order.find(last));
+    else
+        s.landRec(last);
+    return static_cast<long>(first);
 }
 
 void TApollo::Delete()

@@ -75,6 +75,12 @@ public:
                             const std::vector<FieldDef>& fields);
     static void EncryptTable(const std::string& dir, const std::string& name,
                              const std::string& password);
+    // Moves the table `from` over the table `to` (a table of that name in any
+    // case is replaced; a missing one is made), synced to disk first, so a
+    // table built beside its target replaces it whole or not at all. Refused
+    // (ETableInUse) while a handle holds either one or another program holds
+    // the target.
+    static void ReplaceTable(const std::string& dir, const std::string& from, const std::string& to);
 
     // Engine system property; 1009 with 0 is accepted and changes nothing.
     int SysProp(int property, int value);
@@ -152,6 +158,9 @@ public:
     void Replace(const RecordBuffer& record);
     // Appends the record (not deleted) and makes it current; returns its number.
     long Append(const RecordBuffer& record);
+    // Appends the records in one write, for bulk loads; the last becomes
+    // current. Returns the number of the first (0 when none is given).
+    long AppendMany(const std::vector<RecordBuffer>& records);
     void Delete();                        // marks the current record
     void Recall();                        // unmarks it
     // Write a new file without the deleted records (renumbered) and rename it

@@ -764,34 +764,52 @@ uint32_t TableImage::appendRecord(std::string_view bytes)
 {
     if (bytes.size() != static_cast<size_t>(recordLength_))
         throw EXBaseError("Table " + path_ + ": a record of the wrong length cannot be appended");
+    return appendRecords(bytes);
+}
+
+uint32_t TableImage::appendRecords(std::string_view bytes)
+{
+    const size_t length = static_cast<size_t>(recordLength_);
+    if (bytes.empty() || bytes.size() % length != 0)
+        throw EXBaseError("Table " + path_ + ": a record of the wrong length cannot be appended");
     if (!readable())
         throw EXBaseError("Table " + path_ + ": the table is encrypted and its password has not been given");
-    const uint32_t recNo = count_ + 1;
+    const size_t n = bytes.size() / length;
+    if (n > UINT32_MAX - static_cast<size_t>(count_))
+        throw EXBaseError("Table " + path_ + ": the table cannot hold more records");
+    const uint32_t first = count_ + 1;
     std::string stored(bytes);
-    stored[0] = ' ';
-    if (encrypted_)
-        key_->cryptRecord(stored.data(), stored.size(), block_.nonce, recNo);
+    for (size_t i = 0; i < n; ++i)
+        stored[i * length] = ' ';
+    std::string plain = stored;
+    if (encrypted_) {
+        parallelFor(static_cast<uint32_t>(n), [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i)
+                key_->cryptRecord(stored.data() + static_cast<size_t>(i) * length, length, block_.nonce, first + i);
+        });
+    }
     const uint64_t at = headerLength_ + static_cast<uint64_t>(count_) * static_cast<uint64_t>(recordLength_);
-    // Record, end mark, then the count: a break between them leaves the file
-    // as it was before the append.
+    // Records and end mark, then the count: a break between them leaves the
+    // file as it was before the append.
+    stored += static_cast<char>(0x1A);
     writeAt(at, stored.data(), stored.size());
-    const char eof = 0x1A;
-    writeAt(at + stored.size(), &eof, 1);
+    const uint32_t last = count_ + static_cast<uint32_t>(n);
     char cnt[4];
-    put32(cnt, recNo);
+    put32(cnt, last);
     writeAt(4, cnt, 4);
     std::memcpy(&header_[4], cnt, 4);
-    records_.append(bytes);
-    records_[records_.size() - bytes.size()] = ' ';
-    count_ = recNo;
+    records_.append(plain);
+    count_ = last;
     for (auto& tag : tags_) {
         tag->resize(count_);
-        tag->storeKey(recNo, record(recNo));
-        tag->order.insert(recNo);
+        for (uint32_t r = first; r <= last; ++r) {
+            tag->storeKey(r, record(r));
+            tag->order.insert(r);
+        }
     }
     ++version_;
     touchHeader();
-    return recNo;
+    return first;
 }
 
 void TableImage::rewrite(Rewrite kind, const std::string& password)

@@ -105,6 +105,9 @@ public:
     void writeRecord(uint32_t recNo, std::string_view bytes);
     void writeDeleteFlag(uint32_t recNo, bool deleted);
     uint32_t appendRecord(std::string_view bytes);
+    // Records given back to back, written with one write; returns the
+    // number of the first.
+    uint32_t appendRecords(std::string_view bytes);
 
     enum class Rewrite { Pack, Zap, Encrypt };
     void rewrite(Rewrite kind, const std::string& password = {});
