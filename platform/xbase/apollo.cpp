@@ -512,6 +512,11 @@ void TApollo::Encrypt()
         h->s_->fileReplaced();
 }
 
+bool TApollo::Exists(const std::string& dir, const std::string& name)
+{
+    return !detail::findTableFile(dir, name).empty();
+}
+
 void TApollo::CreateTable(const std::string& dir, const std::string& name, const std::vector<FieldDef>& fields)
 {
     std::vector<FieldDef> defs = fields;

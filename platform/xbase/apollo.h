@@ -68,6 +68,8 @@ public:
     // Encrypts the open table with the password set (rewrites the file).
     void Encrypt();
 
+    // A table of the name (with or without ".dbf", in any case) is in dir.
+    static bool Exists(const std::string& dir, const std::string& name);
     // A new, empty table (version 0x30, code page 1252). Replaces a table of
     // that name unless some handle or program holds it. name with or without
     // ".dbf"; an existing file of the name in another case is replaced.
