@@ -28,6 +28,7 @@
 #include "platform/ui/radiogroup.h"
 #include "platform/ui/tag.h"
 #include "platform/xbase/apollo.h"
+#include "tabular/scan.h"
 
 #include <QEvent>
 
@@ -344,7 +345,7 @@ void TfrmMain::buildMenu()
     action->setObjectName(QStringLiteral("Action1"));
     item(action, QStringLiteral("&Edit and Add Factors"), "Editaddfactors1", nullptr);
     item(action, QStringLiteral("&Scientific Multiplier"), "scientificmultiplier1", nullptr);
-    item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", nullptr);
+    item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", &TfrmMain::ScanandConvert1Click);
     action->addSeparator();
     item(action, QStringLiteral("&Exit"), "exit1", &TfrmMain::exit1Click);
 
@@ -757,6 +758,28 @@ void TfrmMain::International1Click()
 }
 
 void TfrmMain::help2Click() { ui::showHelpTopic(helpTopicMain); }
+
+// --- The tabular window -----------------------------------------------------------
+
+void TfrmMain::ScanandConvert1Click()
+{
+    // The sentence under the grids stays as it is while the tables go.
+    mainReady = false;
+    closeTables();
+    hide();
+    std::unique_ptr<tabular::TfrmScan> scan;
+    try {
+        scan = std::make_unique<tabular::TfrmScan>(
+            tabular::TScanContext{[this] { openTables(); }, DecimalSymbol, ThousandsSeparator, {}}, this);
+    } catch (...) {
+        openTables();
+        show();
+        throw;
+    }
+    scan->ShowModal();
+    scan.reset();
+    show();
+}
 
 void TfrmMain::AboutConversionKemto1Click()
 {

@@ -174,6 +174,10 @@ public:
     void edFindFromKeyUp();
     void Filter2Click();
     void International1Click();
+    // Ta&bular Conversion: the tabular window works on its own tables, so
+    // the main window closes its four and hides until the tabular window
+    // gives them back, also when that window cannot be created.
+    void ScanandConvert1Click();
     void exit1Click();
     void help2Click();
     void AboutConversionKemto1Click();

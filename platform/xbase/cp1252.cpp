@@ -260,10 +260,20 @@ std::string Cp1252ToUtf8(std::string_view bytes) { return detail::fromCp1252(byt
 
 std::optional<size_t> StoredLength(std::string_view utf8, std::string* badChar)
 {
-    const auto stored = detail::toCp1252(utf8, badChar);
-    if (!stored)
-        return std::nullopt;
-    return stored->size();
+    size_t chars = 0;
+    for (size_t i = 0; i < utf8.size(); ++chars) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const detail::Decoded d = detail::decodeUtf8(utf8, i);
+        if (d.length == 0 || !detail::byteOf(d.c)) {
+            detail::toCp1252(utf8.substr(i), badChar);   // names the character refused
+            return std::nullopt;
+        }
+        i += d.length;
+    }
+    return chars;
 }
 
 } // namespace kemto::xbase

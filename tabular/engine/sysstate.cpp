@@ -114,6 +114,26 @@ int TSysState::ComposeStatus()
     return code;
 }
 
+std::string columnLabel(int field, int valueField, int tokenField, const std::string& name)
+{
+    if (field > 0 && field == valueField && field == tokenField)
+        return "Units and Values";
+    if (field > 0 && field == valueField)
+        return "Values";
+    if (field > 0 && field == tokenField)
+        return "Tokens";
+    return name;
+}
+
+std::string valueChoiceNote(int valueField, int tokenField)
+{
+    if (tokenField > 0 && tokenField == valueField)
+        return "Tokens and Values\nin same column.";
+    if (tokenField > 0)
+        return "Tokens and Values\nin different column.";
+    return "All Values same type.\nNo Tokens.";
+}
+
 std::string TSysState::GetStatusText()
 {
     ComposeStatus();

@@ -59,4 +59,10 @@ public:
     std::string statusMessage;
 };
 
+// The title incoming field `field` shows for the columns chosen: "Units and
+// Values" for the one column of both, "Values", "Tokens", else its own name.
+std::string columnLabel(int field, int valueField, int tokenField, const std::string& name);
+// The status panel's note when a value column is chosen.
+std::string valueChoiceNote(int valueField, int tokenField);
+
 } // namespace kemto::tabular

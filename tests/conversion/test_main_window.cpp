@@ -582,7 +582,7 @@ TEST_F(MainWindowTest, TheMenuOffersEveryCommandAndDisablesThoseWithoutTheirWind
     };
     const Item items[] = {
         {"Editaddfactors1", "&Edit and Add Factors", false}, {"scientificmultiplier1", "&Scientific Multiplier", false},
-        {"ScanandConvert1", "Ta&bular Conversion", false},    {"exit1", "&Exit", true},
+        {"ScanandConvert1", "Ta&bular Conversion", true},    {"exit1", "&Exit", true},
         {"Factors1", "Fac&tors", false},                      {"Units", "&Units", false},
         {"Filter2", "&Filter", true},                         {"International1", "&International", true},
         {"Expression1", "Expression!", false},                {"help2", "&Help", true},
