@@ -6,7 +6,7 @@
 // streamed, the table's image is what the process holds (peak_rss_MB is the
 // highest so far in the run, so the largest file sets it).
 
-#include "platform/settings/passwords.h"
+#include "data/layouts/passwords.h"
 #include "tabular/engine/incomingimport.h"
 
 #include <benchmark/benchmark.h>
@@ -88,7 +88,7 @@ void BM_ImportFile(benchmark::State& state)
     for (auto _ : state) {
         TIncomingImport imp(path, {',', 0});
         imp.Scan();
-        imp.Load(benchDir(), {true, false, kemto::settings::tabularPassword1()});
+        imp.Load(benchDir(), {true, false, kemto::data::defaultTabularPassword1()});
         imp.Commit();
         records = imp.Records();
     }

@@ -18,7 +18,7 @@
 #include "platform/ui/panels.h"
 #include "platform/xbase/apollo.h"
 #include "platform/xbase/errors.h"
-#include "tabular/coltit.h"
+#include "tabular/importroad.h"
 #include "tabular/engine/incomingimport.h"
 #include "tabular/engine/separators.h"
 #include "tabular/engine/tokentables.h"
@@ -67,21 +67,6 @@ std::vector<ui::TColumn> tokenColumns()
         {"FACTOR", QStringLiteral("Factor"), 8},     {"POWER", QStringLiteral("Power"), 5},
         {"SIGNIFICAN", QStringLiteral("Signif"), 6},
     };
-}
-
-// The hourglass while a handler works; the default cursor again after it,
-// however it ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-void showError(const std::exception& e)
-{
-    ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
 }
 
 } // namespace
@@ -544,9 +529,15 @@ void TfrmScan::relabelColumns()
 {
     if (!tblIncoming->Active())
         return;
-    for (int f = 1; f < tblIncoming->FieldCount() && f <= static_cast<int>(columnNames_.size()); ++f)
-        tblIncoming->Fields(f)->SetDisplayLabel(
-            columnLabel(f, valueField, tokenField, columnNames_[static_cast<size_t>(f - 1)]));
+    for (int f = 1; f < tblIncoming->FieldCount() && f <= static_cast<int>(columnNames_.size()); ++f) {
+        const std::string label = columnLabel(f, valueField, tokenField, columnNames_[static_cast<size_t>(f - 1)]);
+        tblIncoming->Fields(f)->SetDisplayLabel(label);
+        // A column is at least as wide as its title; it keeps a width the
+        // user gave it.
+        const int wanted = dbgIncoming->columnPixels(static_cast<int>(label.size()));
+        if (dbgIncoming->columnWidth(f) < wanted)
+            dbgIncoming->setColumnWidth(f, wanted);
+    }
     dbgIncoming->viewport()->update();
 }
 
@@ -647,70 +638,37 @@ void TfrmScan::SpeedButton1Click()
     }
     const std::string path = OpenDialog1.FileName.toStdString();
     const TSeparatorChoice separators = TSeparatorChoice::FromText(importSeparator, importLeadingEncloser);
-    TIncomingImport imp(path, {separators.SeparatorChar(), separators.EncloserChar()});
+    TImportRoad road(this, path,
+                     {programDir, {separators.SeparatorChar(), separators.EncloserChar()}, context_.decimalSymbol,
+                      newTablePasswordA, newTablePasswordB});
+    road.showProgress = [this](const QString& text) { Panel1->setCaption(text); };
+    road.hintsOff = [this] { ui::Application().clearOnHint(this); };
+    road.hintsBack = [this] { pointHintHere(); };
+    road.loading = [this](bool on) { dbgIncoming->setVisible(!on); };
     ImportRun run(*this);
     lbMode->setCaption(QString::fromLatin1(pleaseWaitText));
     Panel1->setCaption(q(path));
+    if (!road.Run())
+        return;
     try {
-        // The first pass: the shape of the file and its faults, nothing changed.
-        {
-            BusyCursor busy;
-            imp.Scan([](long) { ui::TApplication::ProcessMessages(); });
-        }
-        const TImportShape& shape = imp.Shape();
-        if (shape.raggedLines > 0) {
-            if (shape.extraFields) {
-                ui::MessageDlg(q(raggedMessage(shape)), ui::TMsgDlgType::mtError, ui::mbOK);
-                return;
-            }
-            if (ui::MessageDlg(q(raggedMessage(shape)), ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-                return;
-        }
-
-        // The titles.
-        ui::Application().clearOnHint(this);
-        TfrmColHeaders titles(this);
-        titles.fill(imp.ColumnNames(true), imp.ColumnNames(false));
-        const int answer = titles.ShowModal();
-        pointHintHere();
-        if (answer != ui::mrOk)
-            return;
-
-        // The second pass into a new table beside the old one.
-        BusyCursor busy;
-        dbgIncoming->hide();
-        struct ShowGrid {
-            ui::TDBGrid* g;
-            ~ShowGrid() { g->show(); }
-        } showGrid{dbgIncoming};
-        const long lines = shape.lines;
-        const QString where = q(path);
-        const QChar decimal = QLatin1Char(context_.decimalSymbol);
-        imp.Load(programDir, {titles.titlesFromFirstLine, titles.firstLineIsData,
-                              titles.titlesFromFirstLine ? newTablePasswordA : newTablePasswordB},
-                 [&](long n) {
-                     Panel1->setCaption(where + QStringLiteral(" %1 of %2").arg(n).arg(lines) + decimal);
-                     ui::TApplication::ProcessMessages();
-                 });
-
         // The new table takes the old one's place.
         const bool hadIncoming = tblIncoming->Active();
         tblIncoming->Close();
         try {
-            imp.Commit();
+            road.Import().Commit();
         } catch (...) {
             if (hadIncoming)
                 openIncoming();
             throw;
         }
-        columnNames_ = imp.ColumnNames(titles.titlesFromFirstLine);
-        incomingTitled_ = titles.titlesFromFirstLine;
+        columnNames_ = road.Import().ColumnNames(road.titlesFromFirstLine);
+        incomingTitled_ = road.titlesFromFirstLine;
 
         // The window's state for the new data.
         initializevals();
         sysState.Reset();
-        titlesFromFirstLine = titles.titlesFromFirstLine;
-        firstLineIsData = titles.firstLineIsData;
+        titlesFromFirstLine = road.titlesFromFirstLine;
+        firstLineIsData = road.firstLineIsData;
         reportFileName = resultFileName(path);
         reportDir = resultDirectory(path);
         const QString report = QStringLiteral("Report: ") + q(reportDir + reportFileName);
@@ -725,14 +683,10 @@ void TfrmScan::SpeedButton1Click()
         }
         run.done();
         showIncoming();
-        Panel1->setCaption(where + QStringLiteral(" %1 records.").arg(imp.Records()));
+        Panel1->setCaption(q(path) + QStringLiteral(" %1 records.").arg(road.Import().Records()));
         lbMode->setCaption(QString::fromLatin1(selectColumnsText));
-    } catch (const EImportError& e) {
-        showError(e);
-    } catch (const EInOutError& e) {
-        showError(e);
-    } catch (const xbase::EXBaseError& e) {
-        showError(e);
+    } catch (const std::exception& e) {
+        showImportError(e);
     }
 }
 
@@ -746,7 +700,7 @@ void TfrmScan::openIncoming()
 
 void TfrmScan::showIncoming()
 {
-    std::vector<ui::TColumn> columns{{"RECORD_NO", QString(), 0, true, Qt::AlignRight}};
+    std::vector<ui::TColumn> columns{{"RECORD_NO", QString(), 9, true, Qt::AlignRight}};
     for (int f = 1; f < tblIncoming->FieldCount(); ++f)
         columns.push_back({tblIncoming->Fields(f)->FieldName(), QString(), 0, false, Qt::AlignLeft});
     dbgIncoming->setColumns(std::move(columns));
