@@ -9,6 +9,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/radiogroup.h"
+#include "tabular/formstyle.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -41,22 +42,12 @@ void colour(ui::TPanel* p, bool chosen)
 
 TfrmColHeaders::TfrmColHeaders(QWidget* parent) : ui::TForm(parent)
 {
-    setObjectName(QStringLiteral("frmColHeaders"));
-    setWindowTitle(QStringLiteral("Column Titles"));
-    setBorderStyle(ui::TBorderStyle::bsDialog);
-    setBorderIcons(ui::biSystemMenu);
-    setScreenCenter(true);
-    QFont bold = font();
-    bold.setFamily(QStringLiteral("Arial"));
-    bold.setPointSize(8);
-    bold.setBold(true);
-    setFont(bold);
-    setClientSize(clientWidth, 419);
+    styleTabularForm(*this, "frmColHeaders", "Column Titles", clientWidth, 419);
     ui::setHelpContext(this, helpTopic);
 
     Panel2 = named(new ui::TPanel(this), "Panel2");
     Panel2->setCaption(QStringLiteral("Choose Column Titles"));
-    QFont big = bold;
+    QFont big = font();
     big.setPointSize(12);
     Panel2->setFont(big);
     Panel2->setGeometry(0, 0, clientWidth, 36);

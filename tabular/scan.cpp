@@ -18,10 +18,11 @@
 #include "platform/ui/panels.h"
 #include "platform/xbase/apollo.h"
 #include "platform/xbase/errors.h"
-#include "tabular/importroad.h"
 #include "tabular/engine/incomingimport.h"
 #include "tabular/engine/separators.h"
 #include "tabular/engine/tokentables.h"
+#include "tabular/formstyle.h"
+#include "tabular/importroad.h"
 #include "tabular/litebulb.h"
 #include "tabular/separate.h"
 
@@ -127,17 +128,7 @@ private:
 
 TfrmScan::TfrmScan(TScanContext context, QWidget* parent) : ui::TForm(parent), context_(std::move(context))
 {
-    setObjectName(QStringLiteral("frmScan"));
-    setWindowTitle(QStringLiteral("Tabular Conversion"));
-    setBorderStyle(ui::TBorderStyle::bsDialog);
-    setBorderIcons(ui::biSystemMenu);
-    setScreenCenter(true);
-    QFont bold = font();
-    bold.setFamily(QStringLiteral("Arial"));
-    bold.setPointSize(8);
-    bold.setBold(true);
-    setFont(bold);
-    setClientSize(clientWidth, clientHeight);
+    styleTabularForm(*this, "frmScan", "Tabular Conversion", clientWidth, clientHeight);
 
     buildControls(this);
     for (int p = 0; p < TabbedNotebook1->count(); ++p)
@@ -286,11 +277,7 @@ void TfrmScan::tblTokenBeforeInsert(dataset::TTable& table)
         dataset::refuseInsert(table);
 }
 
-void TfrmScan::tblRunTokenBeforeInsert(dataset::TTable& table)
-{
-    if (!tokenCheckRunning)
-        dataset::refuseInsert(table);
-}
+void TfrmScan::tblRunTokenBeforeInsert(dataset::TTable& table) { tblTokenBeforeInsert(table); }
 
 void TfrmScan::tblTokenAfterDelete(dataset::TTable& table)
 {

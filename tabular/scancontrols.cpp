@@ -65,6 +65,16 @@ ui::TDBNavigator* navigator(QWidget* parent, const char* name, std::initializer_
     return n;
 }
 
+// A run page's report: its grid from `top` to the navigator at the page's
+// foot, and behind the grid the label a run shows while it hides the grid.
+struct ReportArea {
+    QLabel* wait;
+    ui::TDBGrid* grid;
+    ui::TDBNavigator* navigator;
+};
+ReportArea reportArea(QWidget* p, int top, int height, const char* labelName, const char* gridName,
+                      const char* navigatorName);
+
 ui::TDBGrid* grid(QWidget* parent, const char* name, int x, int y, int w, int h, const char* hint = nullptr)
 {
     auto* g = named(new ui::TDBGrid(parent), name, hint ? QString::fromUtf8(hint) : QString());
@@ -78,6 +88,19 @@ QGroupBox* group(QWidget* parent, const char* name, const char* caption, int x, 
     auto* g = named(new QGroupBox(QString::fromUtf8(caption), parent), name, hint ? QString::fromUtf8(hint) : QString());
     g->setGeometry(x, y, w, h);
     return g;
+}
+
+ReportArea reportArea(QWidget* p, int top, int height, const char* labelName, const char* gridName,
+                      const char* navigatorName)
+{
+    constexpr int navHeight = 26;
+    QLabel* wait = label(p, labelName, "Please wait while Conversion Kemto processes.", 0, top, pageWidth,
+                         height - top - navHeight);
+    wait->setAlignment(Qt::AlignCenter);
+    return {wait, grid(p, gridName, 0, top, pageWidth, height - top - navHeight),
+            navigator(p, navigatorName,
+                      {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast}, 0,
+                      height - navHeight + 2, 200)};
 }
 
 } // namespace
@@ -263,14 +286,10 @@ void TScanControls::buildSinglePage(QWidget* p, int height)
     Label17->setWordWrap(true);
     Label17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    const int gridTop = 206, navHeight = 26;
-    Label19 = label(p, "Label19", "Please wait while Conversion Kemto processes.", 0, gridTop, pageWidth,
-                    height - gridTop - navHeight);
-    Label19->setAlignment(Qt::AlignCenter);
-    dbgSingle = grid(p, "dbgSingle", 0, gridTop, pageWidth, height - gridTop - navHeight);
-    DBNSingle = navigator(p, "DBNSingle",
-                          {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast}, 0,
-                          height - navHeight + 2, 200);
+    const ReportArea single = reportArea(p, 206, height, "Label19", "dbgSingle", "DBNSingle");
+    Label19 = single.wait;
+    dbgSingle = single.grid;
+    DBNSingle = single.navigator;
 }
 
 void TScanControls::buildMultiPage(QWidget* p, int height)
@@ -295,14 +314,10 @@ void TScanControls::buildMultiPage(QWidget* p, int height)
     Label10 = label(p, "Label10", "", 440, 204, 146, 36);
     Label10->setWordWrap(true);
 
-    const int gridTop = 242, navHeight = 26;
-    Label20 = label(p, "Label20", "Please wait while Conversion Kemto processes.", 0, gridTop, pageWidth,
-                    height - gridTop - navHeight);
-    Label20->setAlignment(Qt::AlignCenter);
-    dbgRepMulti = grid(p, "dbgRepMulti", 0, gridTop, pageWidth, height - gridTop - navHeight);
-    dbnMulti = navigator(p, "dbnMulti",
-                         {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast}, 0,
-                         height - navHeight + 2, 200);
+    const ReportArea multi = reportArea(p, 242, height, "Label20", "dbgRepMulti", "dbnMulti");
+    Label20 = multi.wait;
+    dbgRepMulti = multi.grid;
+    dbnMulti = multi.navigator;
 }
 
 } // namespace kemto::tabular

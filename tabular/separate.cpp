@@ -4,6 +4,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msgbox.h"
+#include "tabular/formstyle.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,17 +22,7 @@ QStringList items(const char* const (&texts)[3])
 
 TfrmSeparate::TfrmSeparate(QWidget* parent) : ui::TForm(parent)
 {
-    setObjectName(QStringLiteral("frmSeparate"));
-    setWindowTitle(QStringLiteral("Enter Field Separator"));
-    setBorderStyle(ui::TBorderStyle::bsDialog);
-    setBorderIcons(ui::biSystemMenu);
-    setScreenCenter(true);
-    QFont bold = font();
-    bold.setFamily(QStringLiteral("Arial"));
-    bold.setPointSize(8);
-    bold.setBold(true);
-    setFont(bold);
-    setClientSize(252, 98);
+    styleTabularForm(*this, "frmSeparate", "Enter Field Separator", 252, 98);
 
     Label1 = named(new QLabel(QStringLiteral("Separator between fields"), this), "Label1");
     Label1->setGeometry(8, 10, 146, 20);

@@ -15,6 +15,7 @@
 #include "tabular/coltit.h"
 #include "tabular/litebulb.h"
 #include "tabular/scan.h"
+#include "tests/support/modal.h"
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
@@ -35,25 +36,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace kemto::test {
 
 using tabular::TfrmScan;
-
-// Runs `body` on the modal dialog that comes up next, from a zero-delay
-// timer, as soon as the dialog is shown. The caller deletes the timer when
-// no dialog may come any more.
-inline QTimer* whenModal(std::function<void(QWidget*)> body)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, body = std::move(body)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        body(w);
-    });
-    timer->start();
-    return timer;
-}
 
 // The user's choice in the column-title dialog.
 enum class Titles { fromFirstLine, defaultsLine1Data, defaultsLine1Skipped, cancel };
@@ -101,7 +83,7 @@ protected:
     {
         ui::setOpenDialogHook([path](const ui::TOpenDialog&) { return std::optional<QString>(QString::fromStdString(path)); });
         titleDialogShown = false;
-        QPointer<QTimer> watch = whenModal([this, titles](QWidget* w) {
+        QPointer<QTimer> watch = onNextModal([this, titles](QWidget* w) {
             auto* d = qobject_cast<tabular::TfrmColHeaders*>(w);
             if (!d) {
                 ADD_FAILURE() << "another dialog than the column titles: " << w->objectName().toStdString();

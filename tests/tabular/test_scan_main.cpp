@@ -4,6 +4,7 @@
 // of the program is told that the tabular tables are in use.
 
 #include "tests/conversion/test_main_support.h"
+#include "tests/support/other_program.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/msgbox.h"
@@ -14,8 +15,6 @@
 
 #include <QAction>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kemto::test {
 namespace {
@@ -90,22 +89,8 @@ TEST_F(ScanFromMain, ASecondRunningCopyIsToldTheTablesAreInUse)
     // The first copy's tabular window holds the token tables; this process
     // plays the second copy.
     tabular::ensureTokenTables(programDir().toStdString(), settings::tablePassword());
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t first = fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        xbase::TApollo runTokens;
-        runTokens.Open(programDir().toStdString(), "RUNTOKEN.DBF", true);
-        char c = 1;
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
     {
+        TableHeldElsewhere firstCopy(programDir().toStdString(), "RUNTOKEN.DBF");
         ui::MessageRecorder boxes;
         item()->trigger();
         QApplication::processEvents();
@@ -115,11 +100,6 @@ TEST_F(ScanFromMain, ASecondRunningCopyIsToldTheTablesAreInUse)
                                  "holds its token tables. Close it there first."));
         expectMainBack();
     }
-    ASSERT_EQ(write(done[1], &c, 1), 1);
-    int status = 0;
-    waitpid(first, &status, 0);
-    for (int fd : {ready[0], ready[1], done[0], done[1]})
-        close(fd);
 
     // Once the first copy lets go, the window opens.
     bool ran = false;
@@ -153,20 +133,8 @@ TEST_F(ScanFromMain, AnImportedTableOfOneCopyIsNeverOpenedByAnother)
         QTest::mouseClick(scan->SpeedButton1, Qt::LeftButton);
         ui::setOpenDialogHook({});
         ASSERT_TRUE(scan->tblIncoming->Active());
-        // Another process cannot open incoming.dbf while the window holds it.
-        const pid_t other = fork();
-        if (other == 0) {
-            xbase::TApollo t;
-            try {
-                t.Open(programDir().toStdString(), "incoming.dbf");
-                _exit(1);
-            } catch (const xbase::ETableInUse&) {
-                _exit(0);
-            }
-        }
-        int status = -1;
-        waitpid(other, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // Another program cannot open incoming.dbf while the window holds it.
+        EXPECT_THROW(TableHeldElsewhere(programDir().toStdString(), "incoming.dbf", false), std::runtime_error);
         ran = true;
         QTest::mouseClick(scan->BitBtn1, Qt::LeftButton);
     });

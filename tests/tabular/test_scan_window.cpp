@@ -123,7 +123,7 @@ TEST_F(ScanWindow, DefaultTitlesWithLineOneAsDataOrSkipped)
 TEST_F(ScanWindow, SeparatorsAndEnclosersReachTheImport)
 {
     // The dialog opens at the choice in force and sets the next import's.
-    whenModal([](QWidget* w) {
+    onNextModal([](QWidget* w) {
         auto* d = qobject_cast<tabular::TfrmSeparate*>(w);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Enter Field Separator"));
@@ -143,7 +143,7 @@ TEST_F(ScanWindow, SeparatorsAndEnclosersReachTheImport)
     EXPECT_EQ(gridRows(), (Rows{{"1", "1,5", "say \"hi\"; then"}}));
 
     // Reopened, it shows that choice; Cancel keeps it.
-    whenModal([](QWidget* w) {
+    onNextModal([](QWidget* w) {
         auto* d = qobject_cast<tabular::TfrmSeparate*>(w);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->ComboBox1->currentText(), QStringLiteral("Semicolon"));
@@ -430,7 +430,7 @@ TEST_F(ScanWindow, AnImportInProgressCannotBeDisturbed)
         return std::optional<QString>(QString::fromStdString(path));
     });
     meddle.start(0);
-    whenModal([](QWidget* w) {
+    onNextModal([](QWidget* w) {
         if (auto* d = qobject_cast<tabular::TfrmColHeaders*>(w)) {
             d->RadioGroup1->setItemIndex(0);
             QTest::mouseClick(d->BitBtn1, Qt::LeftButton);

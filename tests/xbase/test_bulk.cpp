@@ -3,12 +3,8 @@
 // someone holds it. And the text checks for outside text.
 
 #include "platform/xbase/codepage.h"
+#include "tests/support/other_program.h"
 #include "xbase_fixture.h"
-
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kemto::xbase::test {
 namespace {
@@ -130,34 +126,17 @@ TEST_F(XBaseTest, ATableHeldByAnotherProgramIsNotReplaced)
 {
     TApollo::CreateTable(dir.path, "INCOMING", {{"OLD", 'C', 3, 0}});
     TApollo::CreateTable(dir.path, "~incoming", {{"NEW", 'C', 5, 0}});
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The other program: holds the table open exclusively until told.
-        TApollo t;
-        t.Open(dir.path, "INCOMING", true);
-        char c = 1;
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        _exit(0);
+    {
+        kemto::test::TableHeldElsewhere other(dir.path, "INCOMING");
+        EXPECT_THROW(TApollo::ReplaceTable(dir.path, "~incoming", "INCOMING"), ETableInUse);
+        EXPECT_TRUE(std::filesystem::exists(dir.file("~incoming.dbf")));
+        TApollo mine;
+        EXPECT_THROW(mine.Open(dir.path, "INCOMING", true), ETableInUse);
     }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    EXPECT_THROW(TApollo::ReplaceTable(dir.path, "~incoming", "INCOMING"), ETableInUse);
-    EXPECT_TRUE(std::filesystem::exists(dir.file("~incoming.dbf")));
-    TApollo mine;
-    EXPECT_THROW(mine.Open(dir.path, "INCOMING", true), ETableInUse);
-    ASSERT_EQ(write(done[1], &c, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
     TApollo::ReplaceTable(dir.path, "~incoming", "INCOMING");
+    TApollo mine;
     mine.Open(dir.path, "INCOMING", true);
     EXPECT_EQ(mine.Field(0).name, "NEW");
-    for (int fd : {ready[0], ready[1], done[0], done[1]})
-        close(fd);
 }
 
 struct TextCase {

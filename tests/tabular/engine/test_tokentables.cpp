@@ -5,26 +5,17 @@
 #include "platform/xbase/apollo.h"
 #include "platform/xbase/errors.h"
 #include "tabular/engine/tokentables.h"
+#include "import_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace kemto::tabular {
 namespace {
 
-class TokenTables : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kemto-tokens-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
-};
+// A temporary program directory.
+using TokenTables = test::ImportFixture;
 
 TEST_F(TokenTables, MissingOnesAreMadeEmptyAndEncrypted)
 {
