@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include <chrono>
+
 namespace kemto::tabular {
 
 namespace {
@@ -23,6 +25,24 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Lets pending messages through while a pass runs: at most every few
+// milliseconds, so the window stays painted and answers without the
+// painting slowing the pass.
+class MessagePump {
+public:
+    void operator()()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(15))
+            return;
+        ui::TApplication::ProcessMessages();
+        last_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_{};
 };
 
 } // namespace
@@ -56,7 +76,8 @@ bool TImportRoad::run()
     // The first pass: the shape of the file and its faults, nothing changed.
     {
         BusyCursor busy;
-        import_.Scan([](long) { ui::TApplication::ProcessMessages(); });
+        MessagePump pump;
+        import_.Scan([&](long) { pump(); });
     }
     const TImportShape& shape = import_.Shape();
     if (shape.raggedLines > 0) {
@@ -99,13 +120,14 @@ bool TImportRoad::run()
     const QString where = q(import_.Path());
     const long lines = shape.lines;
     const QChar decimal = QLatin1Char(settings_.decimalSymbol);
+    MessagePump pump;
     import_.Load(settings_.programDir,
                  {titlesFromFirstLine, firstLineIsData,
                   titlesFromFirstLine ? settings_.passwordTitled : settings_.passwordDefault},
                  [&](long n) {
                      if (showProgress)
                          showProgress(where + QStringLiteral(" %1 of %2").arg(n).arg(lines) + decimal);
-                     ui::TApplication::ProcessMessages();
+                     pump();
                  });
     return true;
 }

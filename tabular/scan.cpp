@@ -687,7 +687,7 @@ void TfrmScan::openIncoming()
 
 void TfrmScan::showIncoming()
 {
-    std::vector<ui::TColumn> columns{{"RECORD_NO", QString(), 9, true, Qt::AlignRight}};
+    std::vector<ui::TColumn> columns{{"RECORD_NO", QString(), 11, true, Qt::AlignRight}};
     for (int f = 1; f < tblIncoming->FieldCount(); ++f)
         columns.push_back({tblIncoming->Fields(f)->FieldName(), QString(), 0, false, Qt::AlignLeft});
     dbgIncoming->setColumns(std::move(columns));
