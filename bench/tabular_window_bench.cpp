@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -36,7 +37,8 @@ std::unique_ptr<TfrmScan> openWindow()
 {
     auto w = std::make_unique<TfrmScan>(kemto::tabular::TScanContext{});
     w->show();
-    QTest::qWaitForWindowExposed(w.get());
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        std::fprintf(stderr, "the window was not shown\n");
     QApplication::processEvents();
     return w;
 }

@@ -290,14 +290,14 @@ void TfrmScan::tblTokenAfterDelete(dataset::TTable& table)
 
 void TfrmScan::FormShow()
 {
-    setReportLabels();
+    showReportSeparators();
     pnlBoxDec->setCaption(QString(QLatin1Char(context_.decimalSymbol)));
     pnlBoxThou->setCaption(QString(QLatin1Char(context_.thousandsSeparator)));
     lbMode->setCaption(q(sysState.GetStatusText()));
     pointHintHere();
 }
 
-void TfrmScan::setReportLabels()
+void TfrmScan::showReportSeparators()
 {
     const QString separators =
         q(TSeparatorChoice::FromText(reportSeparator, !reportEncloser.empty()).ReportCaption());

@@ -124,6 +124,9 @@ public:
     // The window's copy of the table-opening routine (its table password).
     void openAplTab(dataset::TTable& table, xbase::TApollo& apollo, const std::string& dir, const std::string& tag,
                     const std::string& scopeKind);
+    // The run pages' labels of the result file's separator and encloser,
+    // from reportSeparator and reportEncloser.
+    void showReportSeparators();
     // A maroon message in the status panel for about eight seconds.
     void showMarker(const QString& text);
     // An import is reading or loading a file.
@@ -171,7 +174,6 @@ private:
     void showIncoming();
     void relabelColumns();
     void setLamp(class TLightBulb* lamp, const QColor& colour);
-    void setReportLabels();
 };
 
 // The one window while it is open.

@@ -351,6 +351,27 @@ TEST_P(BadImports, AreToldAndLeaveTheEarlierImport)
 INSTANTIATE_TEST_SUITE_P(Files, BadImports, ::testing::ValuesIn(badImports),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ScanWindow, AFileThatCannotBeReadOrATableThatCannotBeMadeLeavesTheEarlierImport)
+{
+    importText(pipes);
+    const Rows rows = gridRows();
+    boxes.clear();
+    // A folder chosen as the file.
+    importFile(programDir().toStdString());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("Is a directory"))) << boxes.last().text.toStdString();
+    // The new table cannot be built beside the old one.
+    QDir(programDir()).mkdir(QStringLiteral("~incoming.dbf"));
+    importText("x\n9\n");
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("cannot be written"))) << boxes.last().text.toStdString();
+    EXPECT_TRUE(titleDialogShown);
+    EXPECT_EQ(gridRows(), rows);
+    EXPECT_TRUE(scan->incomingLoaded);
+    EXPECT_TRUE(scan->tblIncoming->Active());
+    EXPECT_TRUE(scan->dbgIncoming->isVisible());
+}
+
 TEST_F(ScanWindow, ShortLinesLoadOnlyWhenTheUserAgrees)
 {
     importText(pipes);

@@ -213,6 +213,24 @@ TEST_F(ImportFixture, AFileThatCannotBeReadSaysWhy)
     }
 }
 
+TEST_F(ImportFixture, ACreateStepThatFailsLeavesTheEarlierImport)
+{
+    importDefault("a,b\n1,2\n");
+    // A folder where the new table is to be built: it cannot be made.
+    std::filesystem::create_directory(std::filesystem::path(dir) / incomingBuildTable);
+    TIncomingImport imp(write("new.csv", "x\n9\n"), {});
+    imp.Scan();
+    try {
+        imp.Load(dir, {false, true, passwordB});
+        ADD_FAILURE() << "the table was built";
+    } catch (const EImportError& e) {
+        EXPECT_NE(std::string(e.what()).find("The new incoming table cannot be written"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(imp.Commit(), EImportError);
+    EXPECT_EQ(readIncoming(passwordB).rows, (Rows{{"1", "a", "b"}, {"2", "1", "2"}}));
+}
+
 TEST_F(ImportFixture, AFileChangedBetweenThePassesLoadsNothing)
 {
     importDefault("a,b\n1,2\n");

@@ -1,11 +1,15 @@
 // Splitting lines: the separators and enclosers of the separator dialog,
 // trailing separators and empty fields kept, quoted separators and doubled
-// quotes read as spreadsheets write them, unquoted fields as they stand.
+// quotes read as spreadsheets write them, unquoted fields as they stand; and
+// the line ends that end the lines before they are split.
 
+#include "tabular/engine/linereader.h"
 #include "tabular/engine/linesplitter.h"
 #include "tabular/engine/separators.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -102,6 +106,51 @@ TEST_P(SeparatorChoices, TextsAndCaptionsAndBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, SeparatorChoices, ::testing::ValuesIn(choiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kemto::tabular
+
+namespace kemto::tabular {
+namespace {
+
+struct LineEndCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+const LineEndCase lineEndCases[] = {
+    {"Lf", "a,b\nc\n", {"a,b", "c"}},
+    {"CrLfLosesTheCr", "a,b\r\nc\r\n", {"a,b", "c"}},
+    {"LoneCr", "a\rb\r", {"a", "b"}},
+    {"LastLineWithoutEnd", "a\nb", {"a", "b"}},
+    {"EmptyLinesKept", "a\n\n\r\nb\n", {"a", "", "", "b"}},
+    {"ByteOrderMarkSkipped", "\xEF\xBB\xBF" "a\n", {"a"}},
+    {"EmptyFile", "", {}},
+};
+
+std::ostream& operator<<(std::ostream& os, const LineEndCase& c) { return os << c.name; }
+
+class LineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineEnds, EndLinesAndAreNotPartOfThem)
+{
+    const std::string path = ::testing::TempDir() + "lineends.txt";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << GetParam().bytes;
+    }
+    TLineReader reader(path);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.Next(line))
+        lines.emplace_back(line);
+    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(reader.LineNumber(), static_cast<long>(GetParam().lines.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LineEnds, ::testing::ValuesIn(lineEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
