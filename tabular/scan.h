@@ -47,6 +47,8 @@ class TButton;
 
 namespace kemto::tabular {
 
+class TLightBulb;
+
 // What the window takes from the one that opens it.
 struct TScanContext {
     // Gives the main window its tables back (TfrmMain::openTables).
@@ -173,7 +175,7 @@ private:
     void openIncoming();
     void showIncoming();
     void relabelColumns();
-    void setLamp(class TLightBulb* lamp, const QColor& colour);
+    void setLamp(TLightBulb* lamp, const QColor& colour);
 };
 
 // The one window while it is open.
