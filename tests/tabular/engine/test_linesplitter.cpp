@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include <string>
@@ -136,7 +137,8 @@ class LineEnds : public ::testing::TestWithParam<LineEndCase> {};
 
 TEST_P(LineEnds, EndLinesAndAreNotPartOfThem)
 {
-    const std::string path = ::testing::TempDir() + "lineends.txt";
+    // One file per case: the cases run side by side as processes of their own.
+    const std::string path = ::testing::TempDir() + "kemto-lineends-" + GetParam().name + ".txt";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << GetParam().bytes;
@@ -148,6 +150,7 @@ TEST_P(LineEnds, EndLinesAndAreNotPartOfThem)
         lines.emplace_back(line);
     EXPECT_EQ(lines, GetParam().lines);
     EXPECT_EQ(reader.LineNumber(), static_cast<long>(GetParam().lines.size()));
+    std::remove(path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LineEnds, ::testing::ValuesIn(lineEndCases),
