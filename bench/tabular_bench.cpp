@@ -23,14 +23,14 @@ using namespace kemto::tabular;
 
 namespace {
 
-const char* const units[] = {"ft", "m", "kg", "lb", "in", "mi", "km", "gal", "L", "psi",
-                             "Pa", "degF", "degC", "oz", "g", "yd", "acre", "ha", "btu", "J"};
+const char* const units[] = {"ft", "m",    "kg",   "lb", "in", "mi", "km",   "gal", "L",   "psi",
+                             "Pa", "degF", "degC", "oz", "g",  "yd", "acre", "ha",  "btu", "J"};
 
 std::string benchDir()
 {
     static const std::string dir = [] {
-        std::string d = (std::filesystem::temp_directory_path() / ("kemto-tabular-bench-" + std::to_string(getpid())))
-                            .string();
+        std::string d =
+            (std::filesystem::temp_directory_path() / ("kemto-tabular-bench-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(d);
         return d;
     }();
@@ -94,12 +94,12 @@ void BM_ImportFile(benchmark::State& state)
     }
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+                                                    benchmark::Counter::kIsIterationInvariantRate
+                                                        | benchmark::Counter::kInvert);
     state.counters["records"] = static_cast<double>(records);
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    state.counters["table_MB"] =
-        static_cast<double>(std::filesystem::file_size(benchDir() + "/" + incomingTable)) / 1e6;
+    state.counters["table_MB"] = static_cast<double>(std::filesystem::file_size(benchDir() + "/" + incomingTable))
+                                 / 1e6;
     state.counters["rss_MB"] = static_cast<double>(residentKb()) / 1024;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -33,9 +33,23 @@ namespace {
 
 QString home;
 
+// The main window's tables as the tabular window sees them: it only gives
+// them back.
+struct MainTables : kemto::conversion::TMainTables {
+    kemto::conversion::TUnitFilter filter;
+    void openTables() override {}
+    void closeTables() override {}
+    const kemto::conversion::TUnitFilter& unitFilter() const override { return filter; }
+    void applyUnitFilter() override {}
+    void applyUnitFilter(const kemto::conversion::TUnitFilter&) override {}
+    void keepUnitFilter(const kemto::conversion::TUnitFilter&) override {}
+    std::string chainSeek(const std::string&) override { return {}; }
+} mainTables;
+kemto::conversion::TSettingsMirror settings;
+
 std::unique_ptr<TfrmScan> openWindow()
 {
-    auto w = std::make_unique<TfrmScan>(kemto::tabular::TScanContext{});
+    auto w = std::make_unique<TfrmScan>(mainTables, settings);
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get()))
         std::fprintf(stderr, "the window was not shown\n");
@@ -87,7 +101,7 @@ std::unique_ptr<TfrmScan> windowWithRows(long rows)
 // messages let through every 100 lines (the window opened beside it).
 void BM_ImportInWindow(benchmark::State& state)
 {
-    windowWithRows(state.range(0)).reset();   // the file written once
+    windowWithRows(state.range(0)).reset(); // the file written once
     for (auto _ : state) {
         std::unique_ptr<TfrmScan> w = windowWithRows(state.range(0));
         state.PauseTiming();

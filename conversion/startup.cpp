@@ -51,13 +51,15 @@ int runMainBlock(const StartupOptions& options)
         return 1;
     }
     frmMain = main.get();
+    main->setSubsystemWindows(options.windows);
     if (observer.mainCreated)
         observer.mainCreated(*main);
 
     auto splash = std::make_unique<TSplashForm>();
     SplashForm = splash.get();
-    auto convert = std::make_unique<TfrmConvert>(main.get());
+    auto convert = std::make_unique<TfrmConvert>(main->settingsMirror(), main->chain(), *main);
     frmConvert = convert.get();
+    main->setConvertDialog(convert.get());
 
     splash->show();
     splash->repaint();

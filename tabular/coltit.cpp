@@ -81,7 +81,8 @@ TfrmColHeaders::TfrmColHeaders(QWidget* parent) : ui::TForm(parent)
     RadioGroup1->setItemIndex(1);
     RadioGroup1->OnClick = ui::handler(this, &TfrmColHeaders::RadioGroup1Click);
     CheckBox1 = named(new ui::TCheckBox(QStringLiteral("Raw First Line is the First Line of Data"), Panel1),
-                      "CheckBox1", QStringLiteral("If your first line was INTENDED to be column titles - uncheck this."));
+                      "CheckBox1",
+                      QStringLiteral("If your first line was INTENDED to be column titles - uncheck this."));
     CheckBox1->setGeometry(10, 62, clientWidth - 20, 22);
     CheckBox1->setChecked(true);
 

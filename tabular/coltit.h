@@ -34,19 +34,19 @@ public:
     bool titlesFromFirstLine = false;
     bool firstLineIsData = true;
 
-    ui::TPanel* Panel2 = nullptr;          // "Choose Column Titles"
-    ui::TPanel* Panel5 = nullptr;          // "Imported First Line (altered)"
-    ui::TPanel* Panel6 = nullptr;          // "Default"
-    QPlainTextEdit* Memo1 = nullptr;       // the cleaned titles of line 1
-    QPlainTextEdit* Memo2 = nullptr;       // the default names
+    ui::TPanel* Panel2 = nullptr;    // "Choose Column Titles"
+    ui::TPanel* Panel5 = nullptr;    // "Imported First Line (altered)"
+    ui::TPanel* Panel6 = nullptr;    // "Default"
+    QPlainTextEdit* Memo1 = nullptr; // the cleaned titles of line 1
+    QPlainTextEdit* Memo2 = nullptr; // the default names
     ui::TPanel* Panel1 = nullptr;
-    ui::TRadioGroup* RadioGroup1 = nullptr;   // "Choose here"
-    ui::TCheckBox* CheckBox1 = nullptr;       // "Raw First Line is the First Line of Data"
+    ui::TRadioGroup* RadioGroup1 = nullptr; // "Choose here"
+    ui::TCheckBox* CheckBox1 = nullptr;     // "Raw First Line is the First Line of Data"
     ui::TPanel* Panel4 = nullptr;
     ui::TPanel* Panel3 = nullptr;
-    ui::TBitBtn* BitBtn3 = nullptr;        // Help
-    ui::TBitBtn* BitBtn2 = nullptr;        // Cancel
-    ui::TBitBtn* BitBtn1 = nullptr;        // OK
+    ui::TBitBtn* BitBtn3 = nullptr; // Help
+    ui::TBitBtn* BitBtn2 = nullptr; // Cancel
+    ui::TBitBtn* BitBtn1 = nullptr; // OK
 
     void RadioGroup1Click();
     void Memo1MouseDown();

@@ -1,6 +1,7 @@
 #include "tabular/importroad.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/numtext.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/msgbox.h"
@@ -126,7 +127,8 @@ bool TImportRoad::run()
                   titlesFromFirstLine ? settings_.passwordTitled : settings_.passwordDefault},
                  [&](long n) {
                      if (showProgress)
-                         showProgress(where + QStringLiteral(" %1 of %2").arg(n).arg(lines) + decimal);
+                         showProgress(where + QLatin1Char(' ') + q(numtext::integerText(n)) + QStringLiteral(" of ")
+                                      + q(numtext::integerText(lines)) + decimal);
                      pump();
                  });
     return true;

@@ -21,8 +21,8 @@ struct TImportRoadSettings {
     std::string programDir;
     TImportFormat format;
     char decimalSymbol = '.';
-    std::string passwordTitled;    // the new table's password with titles from line 1
-    std::string passwordDefault;   // with the default titles
+    std::string passwordTitled;  // the new table's password with titles from line 1
+    std::string passwordDefault; // with the default titles
 };
 
 class TImportRoad {

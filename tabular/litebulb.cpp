@@ -6,10 +6,7 @@
 
 namespace kemto::tabular {
 
-TLightBulb::TLightBulb(QWidget* parent) : QWidget(parent), color_(ui::clGreen())
-{
-    resize(20, 20);
-}
+TLightBulb::TLightBulb(QWidget* parent) : QWidget(parent), color_(ui::clGreen()) { resize(20, 20); }
 
 void TLightBulb::setBulbColor(const QColor& color)
 {

@@ -2,6 +2,7 @@
 
 #include "data/layouts/layouts.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/numtext.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/openapltab.h"
 #include "platform/settings/passwords.h"
@@ -61,11 +62,16 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 std::vector<ui::TColumn> tokenColumns()
 {
     return {
-        {"TOKEN", QStringLiteral("Token"), 10},      {"SOURCE", QStringLiteral("Source"), 18},
-        {"SABB", QStringLiteral("Abbr"), 5},         {"TARGET", QStringLiteral("Target"), 18},
-        {"TABB", QStringLiteral("Abbr"), 5},         {"CUSTOM", QStringLiteral("Custom?"), 7},
-        {"INCOMPREC", QStringLiteral("Precision"), 10}, {"ROUNDING", QStringLiteral("Rounding"), 11},
-        {"FACTOR", QStringLiteral("Factor"), 8},     {"POWER", QStringLiteral("Power"), 5},
+        {"TOKEN", QStringLiteral("Token"), 10},
+        {"SOURCE", QStringLiteral("Source"), 18},
+        {"SABB", QStringLiteral("Abbr"), 5},
+        {"TARGET", QStringLiteral("Target"), 18},
+        {"TABB", QStringLiteral("Abbr"), 5},
+        {"CUSTOM", QStringLiteral("Custom?"), 7},
+        {"INCOMPREC", QStringLiteral("Precision"), 10},
+        {"ROUNDING", QStringLiteral("Rounding"), 11},
+        {"FACTOR", QStringLiteral("Factor"), 8},
+        {"POWER", QStringLiteral("Power"), 5},
         {"SIGNIFICAN", QStringLiteral("Signif"), 6},
     };
 }
@@ -83,8 +89,7 @@ void enableWired(ui::TButton* button, bool on) { button->setEnabled(on && static
 // import put new data in place.
 class TfrmScan::ImportRun {
 public:
-    explicit ImportRun(TfrmScan& w)
-        : w_(w), panel_(w.Panel1->Caption()), mode_(w.lbMode->Caption())
+    explicit ImportRun(TfrmScan& w) : w_(w), panel_(w.Panel1->Caption()), mode_(w.lbMode->Caption())
     {
         w_.importing_ = true;
         for (QWidget* c : controls())
@@ -126,7 +131,8 @@ private:
 
 // --- Creation -------------------------------------------------------------------
 
-TfrmScan::TfrmScan(TScanContext context, QWidget* parent) : ui::TForm(parent), context_(std::move(context))
+TfrmScan::TfrmScan(conversion::TMainTables& mainTables, const conversion::TSettingsMirror& settings, QWidget* parent)
+    : ui::TForm(parent), mainTables_(mainTables), settings_(settings)
 {
     styleTabularForm(*this, "frmScan", "Tabular Conversion", clientWidth, clientHeight);
 
@@ -153,8 +159,8 @@ TfrmScan::~TfrmScan()
 
 void TfrmScan::buildTables()
 {
-    auto make = [](std::unique_ptr<dataset::TTable>& t, std::unique_ptr<dataset::TDataSource>& s,
-                   xbase::TApollo*& a, const char* name, const char* file) {
+    auto make = [](std::unique_ptr<dataset::TTable>& t, std::unique_ptr<dataset::TDataSource>& s, xbase::TApollo*& a,
+                   const char* name, const char* file) {
         t = std::make_unique<dataset::TTable>(name);
         t->TableName = file;
         s = std::make_unique<dataset::TDataSource>(t.get());
@@ -203,8 +209,9 @@ void TfrmScan::connectHandlers()
     ui::connectGuarded(cboUnitCol, &QComboBox::activated, this, &TfrmScan::cboUnitColChange);
     ui::connectGuarded(TabbedNotebook1, &QTabWidget::currentChanged, this, &TfrmScan::TabbedNotebook1Change);
     ui::connectGuarded(Timer1, &QTimer::timeout, this, &TfrmScan::Timer1Timer);
-    dbgIncoming->OnDrawDataCell = [this](QPainter& p, const QRect& r, dataset::TField& f,
-                                         const ui::TGridDrawState& s) { dbgIncomingDrawDataCell(p, r, f, s); };
+    dbgIncoming->OnDrawDataCell = [this](QPainter& p, const QRect& r, dataset::TField& f, const ui::TGridDrawState& s) {
+        dbgIncomingDrawDataCell(p, r, f, s);
+    };
     OnShow = ui::handler(this, &TfrmScan::FormShow);
     OnCloseQuery = ui::handler(this, &TfrmScan::FormCloseQuery);
     OnClose = ui::handler(this, &TfrmScan::FormClose);
@@ -223,10 +230,11 @@ void TfrmScan::FormCreate()
     newTablePasswordB = settings::tabularPassword2();
     // What later parts of the program do stays disabled until they are
     // built; the page change enables what the road allows.
-    for (ui::TButton* b : std::initializer_list<ui::TButton*>{
-             btnCheckVal, btnseeProb, btnCheckToken, btnSelectCarry, sbCustom, sbConventional, btnRegEditToken,
-             btnRevEditToken, Button4, Button5, btnRunSingle, sbSinglePrint, btnSingleReport, btnRegEditRunToken,
-             btnRevEditRunToken, btnRunMulti, sbPrintMulti, btnMultiReport})
+    for (ui::TButton* b :
+         std::initializer_list<ui::TButton*>{btnCheckVal, btnseeProb, btnCheckToken, btnSelectCarry, sbCustom,
+                                             sbConventional, btnRegEditToken, btnRevEditToken, Button4, Button5,
+                                             btnRunSingle, sbSinglePrint, btnSingleReport, btnRegEditRunToken,
+                                             btnRevEditRunToken, btnRunMulti, sbPrintMulti, btnMultiReport})
         enableWired(b, b->isEnabled());
     OpenTables();
 }
@@ -267,7 +275,8 @@ void TfrmScan::OpenTables()
 
 void TfrmScan::Closealltables()
 {
-    for (dataset::TTable* t : {tblToken.get(), tblRunToken.get(), tblUnitLookupAbbr.get(), tblFactor.get(), tblFrom.get()})
+    for (dataset::TTable* t :
+         {tblToken.get(), tblRunToken.get(), tblUnitLookupAbbr.get(), tblFactor.get(), tblFrom.get()})
         t->Close();
 }
 
@@ -291,16 +300,15 @@ void TfrmScan::tblTokenAfterDelete(dataset::TTable& table)
 void TfrmScan::FormShow()
 {
     showReportSeparators();
-    pnlBoxDec->setCaption(QString(QLatin1Char(context_.decimalSymbol)));
-    pnlBoxThou->setCaption(QString(QLatin1Char(context_.thousandsSeparator)));
+    pnlBoxDec->setCaption(QString(QLatin1Char(settings_.DecimalSymbol)));
+    pnlBoxThou->setCaption(QString(QLatin1Char(settings_.ThousandsSeparator)));
     lbMode->setCaption(q(sysState.GetStatusText()));
     pointHintHere();
 }
 
 void TfrmScan::showReportSeparators()
 {
-    const QString separators =
-        q(TSeparatorChoice::FromText(reportSeparator, !reportEncloser.empty()).ReportCaption());
+    const QString separators = q(TSeparatorChoice::FromText(reportSeparator, !reportEncloser.empty()).ReportCaption());
     labelBox9->setCaption(separators);
     labelBox10->setCaption(separators);
 }
@@ -325,10 +333,7 @@ void TfrmScan::DisplayHint()
         labelBox1->setCaption(ui::Application().Hint());
 }
 
-TStatusMarker::Clock::time_point TfrmScan::now() const
-{
-    return context_.clock ? context_.clock() : TStatusMarker::Clock::now();
-}
+TStatusMarker::Clock::time_point TfrmScan::now() const { return clock ? clock() : TStatusMarker::Clock::now(); }
 
 void TfrmScan::showMarker(const QString& text)
 {
@@ -385,8 +390,7 @@ void TfrmScan::FormClose()
     Timer1->stop();
     Closealltables();
     tblIncoming->Close();
-    if (context_.openMainTables)
-        context_.openMainTables();
+    mainTables_.openTables();
 }
 
 void TfrmScan::SpeedButton5Click()
@@ -505,8 +509,7 @@ void TfrmScan::TabbedNotebook1Change(int newPage)
         labelBox10->setFontColor(open ? ui::clBlack() : ui::clGray());
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -626,8 +629,11 @@ void TfrmScan::SpeedButton1Click()
     const std::string path = OpenDialog1.FileName.toStdString();
     const TSeparatorChoice separators = TSeparatorChoice::FromText(importSeparator, importLeadingEncloser);
     TImportRoad road(this, path,
-                     {programDir, {separators.SeparatorChar(), separators.EncloserChar()}, context_.decimalSymbol,
-                      newTablePasswordA, newTablePasswordB});
+                     {programDir,
+                      {separators.SeparatorChar(), separators.EncloserChar()},
+                      settings_.DecimalSymbol,
+                      newTablePasswordA,
+                      newTablePasswordB});
     road.showProgress = [this](const QString& text) { Panel1->setCaption(text); };
     road.hintsOff = [this] { ui::Application().clearOnHint(this); };
     road.hintsBack = [this] { pointHintHere(); };
@@ -670,7 +676,8 @@ void TfrmScan::SpeedButton1Click()
         }
         run.done();
         showIncoming();
-        Panel1->setCaption(q(path) + QStringLiteral(" %1 records.").arg(road.Import().Records()));
+        Panel1->setCaption(q(path) + QLatin1Char(' ') + q(numtext::integerText(road.Import().Records()))
+                           + QStringLiteral(" records."));
         lbMode->setCaption(QString::fromLatin1(selectColumnsText));
     } catch (const std::exception& e) {
         showImportError(e);
@@ -713,6 +720,12 @@ void TfrmScan::showIncoming()
     btnCheckVal->setEnabled(false);
     btnseeProb->setEnabled(false);
     btnCheckToken->setEnabled(false);
+}
+
+void showScanWindow(conversion::TMainTables& mainTables, const conversion::TSettingsMirror& settings, QWidget* parent)
+{
+    TfrmScan window(mainTables, settings, parent);
+    window.ShowModal();
 }
 
 } // namespace kemto::tabular

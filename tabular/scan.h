@@ -7,10 +7,12 @@
 // message tell where the road stands.
 //
 // The main window closes its catalogue tables before it opens this window;
-// the window gives them back through the context's openMainTables when it
+// the window gives them back through the main window's openTables when it
 // closes. Its logic lives in tabular/engine (the run state, the import); the
 // window shows it.
 
+#include "conversion/engine/settingsmirror.h"
+#include "conversion/maintables.h"
 #include "platform/ui/form.h"
 #include "platform/ui/opendialog.h"
 #include "tabular/engine/marker.h"
@@ -49,17 +51,6 @@ namespace kemto::tabular {
 
 class TLightBulb;
 
-// What the window takes from the one that opens it.
-struct TScanContext {
-    // Gives the main window its tables back (TfrmMain::openTables).
-    std::function<void()> openMainTables;
-    // The program's decimal and thousands characters.
-    char decimalSymbol = '.';
-    char thousandsSeparator = ',';
-    // The clock of the status markers; the system clock when empty.
-    std::function<TStatusMarker::Clock::time_point()> clock;
-};
-
 class TfrmScan : public ui::TForm, public TScanControls {
     Q_OBJECT
 
@@ -68,20 +59,23 @@ public:
     // tables (the token tables opened exclusively). A table that cannot be
     // opened, or token tables held by another running copy of the program,
     // raise an error with the reason; nothing is left open then.
-    explicit TfrmScan(TScanContext context, QWidget* parent = nullptr);
+    // The main window's tables come back through mainTables when the window
+    // closes; settings gives the program's decimal and thousands characters.
+    TfrmScan(conversion::TMainTables& mainTables, const conversion::TSettingsMirror& settings,
+             QWidget* parent = nullptr);
     ~TfrmScan() override;
 
     // --- Fields of the window's road ---------------------------------------
-    TShrtIntList carryColumns;               // incoming fields carried into a report, at most 3
-    int valueField = 0;                      // field number of the value column (0: none)
-    int tokenField = 0;                      // field number of the token column (0: none)
+    TShrtIntList carryColumns; // incoming fields carried into a report, at most 3
+    int valueField = 0;        // field number of the value column (0: none)
+    int tokenField = 0;        // field number of the token column (0: none)
     TSysState sysState;
     std::string reportEncloser = "\"";
     std::string importSeparator = ",";
     std::string reportSeparator = "\",\"";
     std::string reportFileName;
     std::string reportDir;
-    bool tokenCheckRunning = false;          // only then do the token tables take new rows
+    bool tokenCheckRunning = false; // only then do the token tables take new rows
     bool importLeadingEncloser = false;
     bool importTrailingEncloser = false;
     bool reportGroupBasic = true;
@@ -105,6 +99,9 @@ public:
 
     ui::TOpenDialog OpenDialog1;
     QTimer* Timer1 = nullptr;
+    // The clock of the status markers: the system clock unless a test
+    // moves its own.
+    std::function<TStatusMarker::Clock::time_point()> clock;
 
     // --- Data components ------------------------------------------------------
     std::unique_ptr<dataset::TTable> tblFrom, tblFactor, tblUnitLookupAbbr, tblToken, tblRunToken, tblIncoming,
@@ -160,12 +157,13 @@ protected:
 
 private:
     class ImportRun;
-    TScanContext context_;
+    conversion::TMainTables& mainTables_;
+    const conversion::TSettingsMirror& settings_;
     bool importing_ = false;
     bool closed_ = false;
-    bool closeCursor_ = false;               // the OK button's hourglass is up
-    std::vector<std::string> columnNames_;   // the imported columns' names, in field order
-    bool incomingTitled_ = false;            // incoming.dbf has its titles from line 1
+    bool closeCursor_ = false;             // the OK button's hourglass is up
+    std::vector<std::string> columnNames_; // the imported columns' names, in field order
+    bool incomingTitled_ = false;          // incoming.dbf has its titles from line 1
 
     void FormCreate();
     void buildTables();
@@ -180,6 +178,11 @@ private:
 
 // The one window while it is open.
 extern TfrmScan* frmScan;
+
+// Makes the window and shows it modally (the main window's way to open it,
+// handed over at start-up). Raises, with nothing of it left open, when the
+// window cannot be made.
+void showScanWindow(conversion::TMainTables& mainTables, const conversion::TSettingsMirror& settings, QWidget* parent);
 
 // Enables a button only when it does something: a button whose action is
 // not part of the program yet stays disabled.

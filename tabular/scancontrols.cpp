@@ -56,8 +56,8 @@ B* button(QWidget* parent, const char* name, const char* caption, int x, int y, 
     return b;
 }
 
-ui::TDBNavigator* navigator(QWidget* parent, const char* name, std::initializer_list<TNavigateBtn> shown, int x,
-                            int y, int w)
+ui::TDBNavigator* navigator(QWidget* parent, const char* name, std::initializer_list<TNavigateBtn> shown, int x, int y,
+                            int w)
 {
     auto* n = named(new ui::TDBNavigator(parent), name);
     n->setVisibleButtons(shown);
@@ -85,7 +85,8 @@ ui::TDBGrid* grid(QWidget* parent, const char* name, int x, int y, int w, int h,
 QGroupBox* group(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h,
                  const char* hint = nullptr)
 {
-    auto* g = named(new QGroupBox(QString::fromUtf8(caption), parent), name, hint ? QString::fromUtf8(hint) : QString());
+    auto* g = named(new QGroupBox(QString::fromUtf8(caption), parent), name,
+                    hint ? QString::fromUtf8(hint) : QString());
     g->setGeometry(x, y, w, h);
     return g;
 }
@@ -203,8 +204,7 @@ void TScanControls::buildMainPage(QWidget* p, int height)
     dbNavIncoming->setEnabled(false);
 
     const int gridTop = 142, panelHeight = 22;
-    Label21 = label(p, "Label21", "Your data will appear here.", 0, gridTop, pageWidth,
-                    height - gridTop - panelHeight);
+    Label21 = label(p, "Label21", "Your data will appear here.", 0, gridTop, pageWidth, height - gridTop - panelHeight);
     Label21->setAlignment(Qt::AlignCenter);
     dbgIncoming = grid(p, "dbgIncoming", 0, gridTop, pageWidth, height - gridTop - panelHeight);
     dbgIncoming->setEditing(true);

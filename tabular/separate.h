@@ -33,11 +33,11 @@ public:
     TSeparatorChoice choice;
 
     QLabel* Label1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;      // "Comma", "Tabs", "Semicolon"
+    QComboBox* ComboBox1 = nullptr; // "Comma", "Tabs", "Semicolon"
     QLabel* Label2 = nullptr;
-    QComboBox* ComboBox2 = nullptr;      // "None", "DQuotes", "SQuotes"
-    ui::TSpeedButton* SpeedButton2 = nullptr;   // "Cancel"
-    ui::TBitBtn* BitBtn1 = nullptr;             // "OK"
+    QComboBox* ComboBox2 = nullptr;           // "None", "DQuotes", "SQuotes"
+    ui::TSpeedButton* SpeedButton2 = nullptr; // "Cancel"
+    ui::TBitBtn* BitBtn1 = nullptr;           // "OK"
 
     void FormActivate();
     void ComboBox1Change();

@@ -18,8 +18,16 @@ TableLayout tokenLayout(const char* fileName)
     return TableLayout{
         fileName,
         {
-            text("TOKEN", tokenKeyLength), text("SOURCE", 37), text("SABB", 24), text("TARGET", 37), text("TABB", 24),
-            logical("CUSTOM"), text("INCOMPREC", 10), text("ROUNDING", 11), text("FACTOR", 30), power("POWER"),
+            text("TOKEN", tokenKeyLength),
+            text("SOURCE", 37),
+            text("SABB", 24),
+            text("TARGET", 37),
+            text("TABB", 24),
+            logical("CUSTOM"),
+            text("INCOMPREC", 10),
+            text("ROUNDING", 11),
+            text("FACTOR", 30),
+            power("POWER"),
             text("SIGNIFICAN", 2),
         },
         {TagDef{"TOKEN", "TOKEN", 'C'}},

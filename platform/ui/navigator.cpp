@@ -54,10 +54,7 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
     updateButtons();
 }
 
-TDBNavigator::~TDBNavigator()
-{
-    detach();
-}
+TDBNavigator::~TDBNavigator() { detach(); }
 
 void TDBNavigator::detach()
 {
@@ -154,7 +151,8 @@ void TDBNavigator::BtnClick(TNavigateBtn which)
     case TNavigateBtn::nbLast: t->Last(); break;
     case TNavigateBtn::nbInsert: t->Insert(); break;
     case TNavigateBtn::nbDelete:
-        if (!ConfirmDelete || MessageDlg(QStringLiteral("Delete record?"), TMsgDlgType::mtConfirmation, mbOKCancel) == mrOk)
+        if (!ConfirmDelete
+            || MessageDlg(QStringLiteral("Delete record?"), TMsgDlgType::mtConfirmation, mbOKCancel) == mrOk)
             t->Delete();
         break;
     case TNavigateBtn::nbEdit: t->Edit(); break;

@@ -14,10 +14,10 @@ namespace kemto::ui {
 class TOpenDialog {
 public:
     QString Filter;
-    QString DefaultExt;    // added to a typed name without an extension
+    QString DefaultExt; // added to a typed name without an extension
     QString InitialDir;
     QString Title;
-    QString FileName;      // the chosen file after Execute
+    QString FileName; // the chosen file after Execute
 
     // Shows the dialog; true when the user chose a file.
     bool Execute(QWidget* parent = nullptr);
@@ -28,6 +28,6 @@ public:
 
 // A hook answers the dialog: the chosen path, or nullopt for Cancel.
 using TOpenDialogHook = std::function<std::optional<QString>(const TOpenDialog&)>;
-void setOpenDialogHook(TOpenDialogHook hook);   // empty: the real dialog again
+void setOpenDialogHook(TOpenDialogHook hook); // empty: the real dialog again
 
 } // namespace kemto::ui

@@ -31,7 +31,7 @@ public:
     bool WordWrap() const { return wordWrap_; }
     void setWordWrap(bool on);
 
-    TNotifyEvent OnClick;   // a click of the left button, through the guard
+    TNotifyEvent OnClick; // a click of the left button, through the guard
 
 protected:
     void paintEvent(QPaintEvent* e) override;

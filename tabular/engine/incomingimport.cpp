@@ -1,5 +1,6 @@
 #include "tabular/engine/incomingimport.h"
 
+#include "platform/core/numtext.h"
 #include "platform/xbase/apollo.h"
 #include "platform/xbase/codepage.h"
 #include "tabular/engine/linereader.h"
@@ -15,9 +16,9 @@ namespace {
 constexpr long progressEvery = 100;
 constexpr size_t batchRecords = 4096;
 
-std::string lineName(long line) { return "Line " + std::to_string(line); }
+std::string lineName(long line) { return "Line " + numtext::integerText(line); }
 
-std::string fieldsText(int n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); }
+std::string fieldsText(int n) { return numtext::integerText(n) + (n == 1 ? " field" : " fields"); }
 
 // Text is what a line holds; control characters other than the tab mean a
 // file that is no text.
@@ -27,8 +28,8 @@ void checkIsText(std::string_view raw, long line)
         const unsigned char c = static_cast<unsigned char>(ch);
         if ((c < 0x20 && c != '\t') || c == 0x7F) {
             static const char hex[] = "0123456789ABCDEF";
-            throw EImportError(lineName(line) + " holds the control character 0x" + hex[c >> 4] + hex[c & 15] +
-                               ", which is no text: the file is not a delimited text file.");
+            throw EImportError(lineName(line) + " holds the control character 0x" + hex[c >> 4] + hex[c & 15]
+                               + ", which is no text: the file is not a delimited text file.");
         }
     }
 }
@@ -44,8 +45,8 @@ std::string_view asUtf8(std::string_view raw, std::string& decoded)
 
 std::string fileChanged(long line)
 {
-    return "The file changed while it was being imported (at line " + std::to_string(line) +
-           "): nothing was loaded. Import it again.";
+    return "The file changed while it was being imported (at line " + numtext::integerText(line)
+           + "): nothing was loaded. Import it again.";
 }
 
 void upperAscii(std::string& s)
@@ -57,11 +58,11 @@ void upperAscii(std::string& s)
 
 } // namespace
 
-std::string defaultColumnName(int column) { return "Column_" + std::to_string(column); }
+std::string defaultColumnName(int column) { return "Column_" + numtext::integerText(column); }
 
 std::string alternativeColumnName(int column)
 {
-    const std::string n = std::to_string(column);
+    const std::string n = numtext::integerText(column);
     return (n.size() < 3 ? "Alt_Col_" : "Alt_Col") + n;
 }
 
@@ -96,10 +97,10 @@ std::string raggedMessage(const TImportShape& shape)
 {
     std::string text = "Not every line has the " + fieldsText(shape.columns) + " of line 1:\n";
     for (const TRaggedLine& r : shape.ragged)
-        text += "  line " + std::to_string(r.line) + ": " + fieldsText(r.fields) + "\n";
+        text += "  line " + numtext::integerText(r.line) + ": " + fieldsText(r.fields) + "\n";
     const long more = shape.raggedLines - static_cast<long>(shape.ragged.size());
     if (more > 0)
-        text += "  and " + std::to_string(more) + (more == 1 ? " more line.\n" : " more lines.\n");
+        text += "  and " + numtext::integerText(more) + (more == 1 ? " more line.\n" : " more lines.\n");
     if (shape.extraFields)
         return text + "A field beyond the columns of line 1 would have no column, so nothing was loaded.";
     return text + "Load the file with the missing fields left empty?";
@@ -107,10 +108,7 @@ std::string raggedMessage(const TImportShape& shape)
 
 TIncomingImport::TIncomingImport(std::string path, TImportFormat format) : path_(std::move(path)), format_(format) {}
 
-TIncomingImport::~TIncomingImport()
-{
-    discard();
-}
+TIncomingImport::~TIncomingImport() { discard(); }
 
 void TIncomingImport::discard()
 {
@@ -133,19 +131,19 @@ const TImportShape& TIncomingImport::Scan(const TImportProgress& progress)
     while (reader.Next(raw)) {
         const long n = reader.LineNumber();
         if (n > TIncomingLimits::maxRecords + 1)
-            throw EImportError("The file has more than " + std::to_string(TIncomingLimits::maxRecords + 1) +
-                               " lines; a table holds at most " + std::to_string(TIncomingLimits::maxRecords) +
-                               " records.");
+            throw EImportError("The file has more than " + numtext::integerText(TIncomingLimits::maxRecords + 1)
+                               + " lines; a table holds at most " + numtext::integerText(TIncomingLimits::maxRecords)
+                               + " records.");
         checkIsText(raw, n);
         int unclosed = 0;
         const int count = splitter.Split(asUtf8(raw, decoded), fields, &unclosed);
         if (unclosed)
-            throw EImportError(lineName(n) + ": field " + std::to_string(unclosed) + " begins with a " +
-                               std::string(1, format_.encloser) + " that is not closed on the line.");
+            throw EImportError(lineName(n) + ": field " + numtext::integerText(unclosed) + " begins with a "
+                               + std::string(1, format_.encloser) + " that is not closed on the line.");
         if (n == 1) {
             if (count > TIncomingLimits::maxColumns)
-                throw EImportError("Line 1 has " + std::to_string(count) + " fields; a table holds at most " +
-                                   std::to_string(TIncomingLimits::maxColumns) + " columns besides RECORD_NO.");
+                throw EImportError("Line 1 has " + numtext::integerText(count) + " fields; a table holds at most "
+                                   + numtext::integerText(TIncomingLimits::maxColumns) + " columns besides RECORD_NO.");
             shape_.columns = count;
             shape_.titles = titlesFromFields(fields, count);
             shape_.firstLineChars.assign(static_cast<size_t>(count), 0);
@@ -159,18 +157,19 @@ const TImportShape& TIncomingImport::Scan(const TImportProgress& progress)
         for (int k = 0; k < count; ++k) {
             const auto chars = xbase::StoredLength(fields[static_cast<size_t>(k)], &bad);
             if (!chars)
-                throw EImportError(lineName(n) + ", field " + std::to_string(k + 1) + " holds the character \"" + bad +
-                                   "\", which the tables cannot hold (they keep the characters of Windows code "
-                                   "page 1252).");
+                throw EImportError(lineName(n) + ", field " + numtext::integerText(k + 1) + " holds the character \""
+                                   + bad
+                                   + "\", which the tables cannot hold (they keep the characters of Windows code "
+                                     "page 1252).");
             const int length = static_cast<int>(*chars);
             if (n == 1) {
                 shape_.firstLineChars[static_cast<size_t>(k)] = length;
                 continue;
             }
             if (length > TIncomingLimits::maxFieldChars)
-                throw EImportError(lineName(n) + ", field " + std::to_string(k + 1) + " holds " +
-                                   std::to_string(length) + " characters; a table field holds at most " +
-                                   std::to_string(TIncomingLimits::maxFieldChars) + ".");
+                throw EImportError(lineName(n) + ", field " + numtext::integerText(k + 1) + " holds "
+                                   + numtext::integerText(length) + " characters; a table field holds at most "
+                                   + numtext::integerText(TIncomingLimits::maxFieldChars) + ".");
             if (k < shape_.columns) {
                 int& w = shape_.dataChars[static_cast<size_t>(k)];
                 w = std::max(w, length);
@@ -205,8 +204,8 @@ void TIncomingImport::Load(const std::string& dir, const TLoadChoice& choice, co
     const bool firstIsData = choice.firstLineIsData && !choice.titlesFromFirstLine;
     const long records = shape_.lines - (firstIsData ? 0 : 1);
     if (records > TIncomingLimits::maxRecords)
-        throw EImportError("The file has " + std::to_string(records) + " records; a table holds at most " +
-                           std::to_string(TIncomingLimits::maxRecords) + ".");
+        throw EImportError("The file has " + numtext::integerText(records) + " records; a table holds at most "
+                           + numtext::integerText(TIncomingLimits::maxRecords) + ".");
 
     // The layout, checked whole before anything is created.
     const std::vector<std::string> names = ColumnNames(choice.titlesFromFirstLine);
@@ -216,9 +215,9 @@ void TIncomingImport::Load(const std::string& dir, const TLoadChoice& choice, co
         if (firstIsData) {
             const int first = shape_.firstLineChars[static_cast<size_t>(k)];
             if (first > TIncomingLimits::maxFieldChars)
-                throw EImportError("Line 1, field " + std::to_string(k + 1) + " holds " + std::to_string(first) +
-                                   " characters; a table field holds at most " +
-                                   std::to_string(TIncomingLimits::maxFieldChars) + ".");
+                throw EImportError("Line 1, field " + numtext::integerText(k + 1) + " holds "
+                                   + numtext::integerText(first) + " characters; a table field holds at most "
+                                   + numtext::integerText(TIncomingLimits::maxFieldChars) + ".");
             chars = std::max(chars, first);
         }
         defs.push_back({names[static_cast<size_t>(k)], 'C', std::min(chars + 2, TIncomingLimits::maxFieldChars), 0});
@@ -262,14 +261,15 @@ void TIncomingImport::Load(const std::string& dir, const TLoadChoice& choice, co
             checkIsText(raw, n);
             int unclosed = 0;
             const int count = splitter.Split(asUtf8(raw, decoded), fields, &unclosed);
-            if (unclosed || count > shape_.columns || (count < shape_.columns && shape_.raggedLines == 0) ||
-                n > shape_.lines)
+            if (unclosed || count > shape_.columns || (count < shape_.columns && shape_.raggedLines == 0)
+                || n > shape_.lines)
                 throw EImportError(fileChanged(n));
             xbase::RecordBuffer& r = batch[used];
             r.SetNumber(0, static_cast<long double>(firstIsData ? n : n - 1));
             try {
                 for (int k = 0; k < shape_.columns; ++k)
-                    r.SetString(k + 1, k < count ? std::string_view(fields[static_cast<size_t>(k)]) : std::string_view());
+                    r.SetString(k + 1,
+                                k < count ? std::string_view(fields[static_cast<size_t>(k)]) : std::string_view());
             } catch (const xbase::EXBaseError&) {
                 throw EImportError(fileChanged(n));
             }

@@ -32,9 +32,9 @@ public:
 
 // What a file's shape must keep within.
 struct TIncomingLimits {
-    static constexpr int maxColumns = 254;         // with RECORD_NO, the 255 fields of a table
-    static constexpr int maxFieldChars = 254;      // the widest text field
-    static constexpr long maxRecords = 9'999'999;  // RECORD_NO has 7 digits
+    static constexpr int maxColumns = 254;        // with RECORD_NO, the 255 fields of a table
+    static constexpr int maxFieldChars = 254;     // the widest text field
+    static constexpr long maxRecords = 9'999'999; // RECORD_NO has 7 digits
 };
 
 inline constexpr const char* incomingTable = "incoming.dbf";
@@ -49,13 +49,13 @@ struct TRaggedLine {
 // What the first pass learns of a file.
 struct TImportShape {
     long lines = 0;
-    int columns = 0;                      // the fields of line 1
-    std::vector<std::string> titles;      // line 1 as column names: cleaned, unique
-    std::vector<int> firstLineChars;      // the length of each field of line 1
-    std::vector<int> dataChars;           // the greatest length of each column on lines 2 on
-    std::vector<TRaggedLine> ragged;      // the first lines whose field count is not line 1's
-    long raggedLines = 0;                 // all of them
-    bool extraFields = false;             // one of them has more fields than line 1
+    int columns = 0;                 // the fields of line 1
+    std::vector<std::string> titles; // line 1 as column names: cleaned, unique
+    std::vector<int> firstLineChars; // the length of each field of line 1
+    std::vector<int> dataChars;      // the greatest length of each column on lines 2 on
+    std::vector<TRaggedLine> ragged; // the first lines whose field count is not line 1's
+    long raggedLines = 0;            // all of them
+    bool extraFields = false;        // one of them has more fields than line 1
     static constexpr size_t raggedShown = 5;
 };
 
@@ -86,7 +86,7 @@ std::string raggedMessage(const TImportShape& shape);
 struct TLoadChoice {
     bool titlesFromFirstLine = false;
     bool firstLineIsData = true;
-    std::string password;   // of the new table
+    std::string password; // of the new table
 };
 
 class TIncomingImport {
@@ -123,7 +123,7 @@ private:
     TImportShape shape_;
     bool scanned_ = false;
     std::string dir_;
-    std::string built_;     // the new table's file until it is committed
+    std::string built_; // the new table's file until it is committed
     long records_ = 0;
     void discard();
 };

@@ -1,5 +1,7 @@
 #include "tabular/engine/linereader.h"
 
+#include "platform/core/numtext.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -89,8 +91,9 @@ bool TLineReader::Next(std::string_view& line)
             return true;
         }
         if (available > maxLineBytes)
-            throw EInOutError("Line " + std::to_string(lineNumber_ + 1) + " of the file " + path_ + " is longer than " +
-                              std::to_string(maxLineBytes) + " bytes: this is no delimited text.");
+            throw EInOutError("Line " + numtext::integerText(lineNumber_ + 1) + " of the file " + path_
+                              + " is longer than " + numtext::integerText(maxLineBytes)
+                              + " bytes: this is no delimited text.");
         if (!fill()) {
             if (begin_ == end_)
                 return false;

@@ -34,10 +34,10 @@ private:
     std::string path_;
     int fd_ = -1;
     std::string buffer_;
-    size_t begin_ = 0;     // start of the unread bytes in buffer_
-    size_t end_ = 0;       // end of the bytes read
+    size_t begin_ = 0; // start of the unread bytes in buffer_
+    size_t end_ = 0;   // end of the bytes read
     bool eof_ = false;
-    bool skipLf_ = false;  // the last line ended in CR: an LF that follows belongs to it
+    bool skipLf_ = false; // the last line ended in CR: an LF that follows belongs to it
     bool first_ = true;
     long lineNumber_ = 0;
 };

@@ -54,7 +54,7 @@ int TLineSplitter::Split(std::string_view line, std::vector<std::string>& fields
         }
         if (i >= n)
             return count;
-        ++i;   // the separator: another field follows, perhaps an empty one
+        ++i; // the separator: another field follows, perhaps an empty one
     }
 }
 

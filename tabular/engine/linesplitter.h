@@ -18,7 +18,7 @@ namespace kemto::tabular {
 
 struct TImportFormat {
     char separator = ',';
-    char encloser = 0;   // 0: none
+    char encloser = 0; // 0: none
 };
 
 class TLineSplitter {

@@ -31,8 +31,7 @@ std::string TSeparatorChoice::SeparatorText() const
 
 std::string TSeparatorChoice::Caption() const
 {
-    return std::string(separatorItems[static_cast<int>(separator)]) + " , " +
-           encloserItems[static_cast<int>(encloser)];
+    return std::string(separatorItems[static_cast<int>(separator)]) + " , " + encloserItems[static_cast<int>(encloser)];
 }
 
 std::string TSeparatorChoice::ReportCaption() const

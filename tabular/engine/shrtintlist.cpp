@@ -1,5 +1,7 @@
 #include "tabular/engine/shrtintlist.h"
 
+#include "platform/core/numtext.h"
+
 #include <string>
 
 namespace kemto::tabular {
@@ -7,7 +9,7 @@ namespace kemto::tabular {
 void TShrtIntList::check(int index) const
 {
     if (index < 0 || index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+        throw EListError("List index out of bounds (" + numtext::integerText(index) + ")");
 }
 
 int TShrtIntList::Add(int32_t value)

@@ -109,8 +109,8 @@ int TSysState::ComposeStatus()
         run = multifactorRunWithNAs;
     else if (code == 4)
         run = singleFactorRunOk;
-    statusMessage = statusTexts[tokenParts[t]] + statusTexts[partSeparator] + statusTexts[valueParts[v]] +
-                    statusTexts[partSeparator] + statusTexts[run];
+    statusMessage = statusTexts[tokenParts[t]] + statusTexts[partSeparator] + statusTexts[valueParts[v]]
+                    + statusTexts[partSeparator] + statusTexts[run];
     return code;
 }
 

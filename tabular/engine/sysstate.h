@@ -12,10 +12,10 @@ namespace kemto::tabular {
 
 // Where tokens stand (scanMode).
 enum TScanMode : int {
-    smReset = 0,         // nothing chosen since the last reset
-    smSameColumn = 1,    // token after the number in the value column
-    smTokenColumn = 2,   // a token column of its own
-    smNoTokens = 4,      // no token column
+    smReset = 0,       // nothing chosen since the last reset
+    smSameColumn = 1,  // token after the number in the value column
+    smTokenColumn = 2, // a token column of its own
+    smNoTokens = 4,    // no token column
 };
 
 class TSysState {

@@ -24,7 +24,7 @@ public:
             throw std::runtime_error("the other program could not be started");
         if (child_ == 0) {
             char c = 0;
-            xbase::TApollo t;   // open until the child ends
+            xbase::TApollo t; // open until the child ends
             try {
                 t.Open(dir, table, exclusive);
                 c = 1;

@@ -59,9 +59,8 @@ protected:
 
     void open()
     {
-        tabular::TScanContext context{[this] { ++mainTablesOpened; }, decimal, thousands,
-                                      [this] { return clockNow; }};
-        scan = std::make_unique<TfrmScan>(context);
+        scan = std::make_unique<TfrmScan>(mainTables, settings);
+        scan->clock = [this] { return clockNow; };
         scan->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(scan.get()));
         QApplication::processEvents();
@@ -81,7 +80,8 @@ protected:
     // boxes the import shows are recorded in `boxes`.
     void importFile(const std::string& path, Titles titles = Titles::fromFirstLine)
     {
-        ui::setOpenDialogHook([path](const ui::TOpenDialog&) { return std::optional<QString>(QString::fromStdString(path)); });
+        ui::setOpenDialogHook(
+            [path](const ui::TOpenDialog&) { return std::optional<QString>(QString::fromStdString(path)); });
         titleDialogShown = false;
         QPointer<QTimer> watch = onNextModal([this, titles](QWidget* w) {
             auto* d = qobject_cast<tabular::TfrmColHeaders*>(w);
@@ -151,14 +151,25 @@ protected:
         return out;
     }
 
+    // The main window's tables as the window sees them: it only gives them
+    // back.
+    struct MainTables : conversion::TMainTables {
+        int opened = 0;
+        conversion::TUnitFilter filter;
+        void openTables() override { ++opened; }
+        void closeTables() override {}
+        const conversion::TUnitFilter& unitFilter() const override { return filter; }
+        void applyUnitFilter() override {}
+        void applyUnitFilter(const conversion::TUnitFilter&) override {}
+        void keepUnitFilter(const conversion::TUnitFilter&) override {}
+        std::string chainSeek(const std::string&) override { return {}; }
+    } mainTables;
+    conversion::TSettingsMirror settings;
     std::unique_ptr<TfrmScan> scan;
     ui::MessageRecorder boxes;
-    int mainTablesOpened = 0;
     bool titleDialogShown = false;
-    char decimal = '.';
-    char thousands = ',';
-    tabular::TStatusMarker::Clock::time_point clockNow = tabular::TStatusMarker::Clock::time_point{} +
-                                                         std::chrono::hours(500000);
+    tabular::TStatusMarker::Clock::time_point clockNow = tabular::TStatusMarker::Clock::time_point{}
+                                                         + std::chrono::hours(500000);
 };
 
 } // namespace kemto::test

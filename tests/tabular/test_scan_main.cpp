@@ -15,7 +15,6 @@
 
 #include <QAction>
 
-
 namespace kemto::test {
 namespace {
 
@@ -23,6 +22,14 @@ using tabular::TfrmScan;
 
 class ScanFromMain : public MainWindowFixture {
 protected:
+    // The start-up hands the tabular window over; so does this fixture.
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (!HasFatalFailure())
+            main->setSubsystemWindows({tabular::showScanWindow});
+    }
+
     QAction* item() const { return main->findChild<QAction*>(QStringLiteral("ScanandConvert1")); }
 
     // The main window as the user finds it again: visible, its tables open
@@ -30,9 +37,9 @@ protected:
     void expectMainBack()
     {
         EXPECT_TRUE(main->isVisible());
-        EXPECT_TRUE(main->mainReady);
-        for (dataset::TTable* t : {main->tblFrom.get(), main->tblQuickMatch.get(), main->tblTarg.get(),
-                                   main->tblGetSI.get()})
+        EXPECT_TRUE(main->mainReady());
+        for (dataset::TTable* t :
+             {main->tblFrom.get(), main->tblQuickMatch.get(), main->tblTarg.get(), main->tblGetSI.get()})
             EXPECT_TRUE(t->Active()) << t->Name;
         search(QStringLiteral("feet"));
         EXPECT_FALSE(main->tblTarg->IsEmpty());
@@ -50,14 +57,14 @@ TEST_F(ScanFromMain, OpensInPlaceOfTheMainWindowAndGivesItsTablesBack)
         ASSERT_NE(scan, nullptr);
         ran = true;
         EXPECT_FALSE(main->isVisible());
-        EXPECT_FALSE(main->mainReady);
+        EXPECT_FALSE(main->mainReady());
         EXPECT_FALSE(main->tblFrom->Active());
         EXPECT_FALSE(main->tblTarg->Active());
         // The window works on the catalogue with tables of its own.
         EXPECT_TRUE(scan->tblFrom->Active());
         EXPECT_TRUE(scan->tblFactor->Active());
         EXPECT_EQ(scan->aplFrom->Filter(), "TARGET = \"T\"");
-        EXPECT_EQ(scan->pnlBoxDec->Caption(), QString(QLatin1Char(DecimalSymbol)));
+        EXPECT_EQ(scan->pnlBoxDec->Caption(), QString(QLatin1Char(main->settingsMirror().DecimalSymbol)));
         QTest::mouseClick(scan->BitBtn1, Qt::LeftButton);
     });
     item()->trigger();

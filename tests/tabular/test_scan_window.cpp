@@ -84,7 +84,8 @@ TEST_F(ScanWindow, ImportsAFileWithTitlesFromLineOne)
     EXPECT_TRUE(titleDialogShown);
     EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
     EXPECT_EQ(gridTitles(), (Texts{"RECORD_NO", "VALUE", "UNIT", "NOTE"}));
-    EXPECT_EQ(gridRows(), (Rows{{"1", "12.5", "ft", "pipe run"}, {"2", "7", "m", ""}, {"3", "-3.25", "in", "long note here"}}));
+    EXPECT_EQ(gridRows(),
+              (Rows{{"1", "12.5", "ft", "pipe run"}, {"2", "7", "m", ""}, {"3", "-3.25", "in", "long note here"}}));
     EXPECT_EQ(items(scan->cboValCol), (Texts{"VALUE", "UNIT", "NOTE"}));
     EXPECT_EQ(items(scan->cboUnitCol), (Texts{"None Selected", "VALUE", "UNIT", "NOTE"}));
     EXPECT_TRUE(scan->cboValCol->isEnabled());
@@ -308,14 +309,20 @@ struct BadImport {
 
 const BadImport badImports[] = {
     {"ExtraFields", "a,b\n1,2\n3,4,5\n", "  line 3: 3 fields"},
-    {"ThreeHundredColumns", [] {
+    {"ThreeHundredColumns",
+     [] {
          std::string s;
          for (int i = 0; i < 300; ++i)
              s += "c,";
          return s + "c\n";
-     }(), "Line 1 has 301 fields"},
+     }(),
+     "Line 1 has 301 fields"},
     {"ThreeHundredCharacters", "a\n" + std::string(300, 'x') + "\n", "Line 2, field 1 holds 300 characters"},
-    {"Binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), "control character"},
+    {"Binary",
+     std::string("\x7F"
+                 "ELF\x02\x01\x01\0\0\0",
+                 10),
+     "control character"},
     {"Empty", "", "is empty"},
 };
 
@@ -445,7 +452,7 @@ TEST_F(ScanWindow, AnImportInProgressCannotBeDisturbed)
         scan->Button2Click();
         scan->TabbedNotebook1->setCurrentIndex(meddled % 4);
     });
-    importFile(path);   // sets the dialog hook; count its calls from here on
+    importFile(path); // sets the dialog hook; count its calls from here on
     ui::setOpenDialogHook([&](const ui::TOpenDialog&) {
         ++dialogs;
         return std::optional<QString>(QString::fromStdString(path));
@@ -464,7 +471,7 @@ TEST_F(ScanWindow, AnImportInProgressCannotBeDisturbed)
     EXPECT_EQ(dialogs, 1) << "no second import started";
     EXPECT_TRUE(scan->isVisible());
     EXPECT_EQ(gridRows().size(), 3000u);
-    EXPECT_EQ(mainTablesOpened, 0);
+    EXPECT_EQ(mainTables.opened, 0);
     EXPECT_TRUE(scan->BitBtn1->isEnabled());
     EXPECT_TRUE(scan->SpeedButton1->isEnabled());
 }

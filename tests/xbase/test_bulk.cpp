@@ -143,7 +143,7 @@ struct TextCase {
     const char* name;
     std::string bytes;
     bool utf8;
-    std::optional<size_t> stored;  // as UTF-8
+    std::optional<size_t> stored; // as UTF-8
     const char* badChar = "";
 };
 
@@ -158,17 +158,16 @@ TEST_P(TextCases, TellWhatATableCanHold)
     EXPECT_EQ(bad, c.badChar);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TextCases,
-    ::testing::Values(TextCase{"Ascii", "12.5 ft", true, 7},
-                      TextCase{"Empty", "", true, 0},
-                      TextCase{"AccentsAndEuro", "caf\xC3\xA9 \xE2\x82\xAC", true, 6},
-                      TextCase{"ArrowNotInCp1252", "a \xE2\x86\x92 b", true, std::nullopt, "\xE2\x86\x92"},
-                      TextCase{"Cp1252Byte", "caf\xE9", false, std::nullopt, "\\xE9"},
-                      TextCase{"CutSequence", "ab\xC3", false, std::nullopt, "\\xC3"},
-                      TextCase{"Surrogate", "\xED\xA0\x80", false, std::nullopt, "\\xED"},
-                      TextCase{"Overlong", "\xC0\xAF", false, std::nullopt, "\\xC0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TextCases,
+                         ::testing::Values(TextCase{"Ascii", "12.5 ft", true, 7}, TextCase{"Empty", "", true, 0},
+                                           TextCase{"AccentsAndEuro", "caf\xC3\xA9 \xE2\x82\xAC", true, 6},
+                                           TextCase{"ArrowNotInCp1252", "a \xE2\x86\x92 b", true, std::nullopt,
+                                                    "\xE2\x86\x92"},
+                                           TextCase{"Cp1252Byte", "caf\xE9", false, std::nullopt, "\\xE9"},
+                                           TextCase{"CutSequence", "ab\xC3", false, std::nullopt, "\\xC3"},
+                                           TextCase{"Surrogate", "\xED\xA0\x80", false, std::nullopt, "\\xED"},
+                                           TextCase{"Overlong", "\xC0\xAF", false, std::nullopt, "\\xC0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodePage, Cp1252ReadsAsUtf8)
 {

@@ -21,9 +21,9 @@ inline const std::string passwordB = "pwB67890";
 using Rows = std::vector<std::vector<std::string>>;
 
 struct ReadBack {
-    std::vector<std::string> names;   // the field names after RECORD_NO
+    std::vector<std::string> names; // the field names after RECORD_NO
     std::vector<int> widths;
-    Rows rows;                        // RECORD_NO first, texts without trailing blanks
+    Rows rows; // RECORD_NO first, texts without trailing blanks
 };
 
 class ImportFixture : public ::testing::Test {

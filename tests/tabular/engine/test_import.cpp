@@ -31,7 +31,10 @@ const TitleCase titleCases[] = {
     {"DuplicatesDigitsAndSingleLetters", "Value,unit,2nd,x,value", {"VALUE", "UNIT", "ND", "Alt_Col_4", "Alt_Col_5"}},
     {"AllDigitsCleansToNothing", "12.5,ft,--", {"Alt_Col_1", "FT", "Alt_Col_3"}},
     {"ElevenLettersCutToTen", "Temperature,Temperatures", {"TEMPERATUR", "Alt_Col_2"}},
-    {"OnlyAsciiLettersStay", "Gr\xC3\xB6\xC3\x9F" "e,d-b (A)", {"GRE", "DBA"}},
+    {"OnlyAsciiLettersStay",
+     "Gr\xC3\xB6\xC3\x9F"
+     "e,d-b (A)",
+     {"GRE", "DBA"}},
     {"QkItselfIsNoTitle", "qk,Qk2", {"Alt_Col_1", "Alt_Col_2"}},
 };
 
@@ -98,15 +101,15 @@ TEST_F(ImportFixture, LineEndsEncodingsAndQuotesAsTheUserWroteThem)
 {
     // CR LF, a lone CR and a last line without an end; a UTF-8 line, a line
     // in Windows code page 1252 and a byte order mark at the start.
-    importDefault("\xEF\xBB\xBF" "a,b\r\n"
-           "caf\xC3\xA9,1\r"
-           "na\xEFve,\x80\n"
-           "x,y");
+    importDefault("\xEF\xBB\xBF"
+                  "a,b\r\n"
+                  "caf\xC3\xA9,1\r"
+                  "na\xEFve,\x80\n"
+                  "x,y");
     ReadBack back = readIncoming(passwordB);
-    EXPECT_EQ(back.rows, (Rows{{"1", "a", "b"},
-                               {"2", "caf\xC3\xA9", "1"},
-                               {"3", "na\xC3\xAFve", "\xE2\x82\xAC"},
-                               {"4", "x", "y"}}));
+    EXPECT_EQ(
+        back.rows,
+        (Rows{{"1", "a", "b"}, {"2", "caf\xC3\xA9", "1"}, {"3", "na\xC3\xAFve", "\xE2\x82\xAC"}, {"4", "x", "y"}}));
     // Spreadsheet quoting.
     importDefault("\"6\"\" pipe\",\"1,500\",ft\n", true, {',', '"'});
     back = readIncoming(passwordB);
@@ -119,8 +122,9 @@ TEST_F(ImportFixture, ShortLinesLoadWithTheirMissingFieldsEmpty)
     const TImportShape& shape = imp.Scan();
     EXPECT_FALSE(shape.extraFields);
     EXPECT_EQ(shape.raggedLines, 2);
-    EXPECT_EQ(raggedMessage(shape), "Not every line has the 3 fields of line 1:\n  line 3: 2 fields\n  line 4: 1 field\n"
-                                    "Load the file with the missing fields left empty?");
+    EXPECT_EQ(raggedMessage(shape),
+              "Not every line has the 3 fields of line 1:\n  line 3: 2 fields\n  line 4: 1 field\n"
+              "Load the file with the missing fields left empty?");
     imp.Load(dir, {false, true, passwordB});
     imp.Commit();
     EXPECT_EQ(readIncoming(passwordB).rows, (Rows{{"1", "a", "b", "c"},
@@ -142,8 +146,8 @@ TEST_F(ImportFixture, ResultFileNamedAfterTheImportedFile)
 
 struct BadFile {
     const char* name;
-    std::string bytes;        // the file's content
-    const char* message;      // in the refusal
+    std::string bytes;   // the file's content
+    const char* message; // in the refusal
     TImportFormat format = {};
 };
 
@@ -201,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFiles, ::testing::ValuesIn(badFiles),
 
 TEST_F(ImportFixture, AFileThatCannotBeReadSaysWhy)
 {
-    for (const auto& [path, reason] : {std::pair{dir + "/missing.csv", "No such file or directory"},
-                                       std::pair{dir, "Is a directory"}}) {
+    for (const auto& [path, reason] :
+         {std::pair{dir + "/missing.csv", "No such file or directory"}, std::pair{dir, "Is a directory"}}) {
         TIncomingImport imp(path, {});
         try {
             imp.Scan();

@@ -127,7 +127,10 @@ const LineEndCase lineEndCases[] = {
     {"LoneCr", "a\rb\r", {"a", "b"}},
     {"LastLineWithoutEnd", "a\nb", {"a", "b"}},
     {"EmptyLinesKept", "a\n\n\r\nb\n", {"a", "", "", "b"}},
-    {"ByteOrderMarkSkipped", "\xEF\xBB\xBF" "a\n", {"a"}},
+    {"ByteOrderMarkSkipped",
+     "\xEF\xBB\xBF"
+     "a\n",
+     {"a"}},
     {"EmptyFile", "", {}},
 };
 
