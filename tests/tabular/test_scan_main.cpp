@@ -4,6 +4,7 @@
 // of the program is told that the tabular tables are in use.
 
 #include "tests/conversion/test_main_support.h"
+#include "conversion/startup.h"
 #include "tests/support/other_program.h"
 
 #include "platform/ui/buttons.h"
@@ -149,6 +150,36 @@ TEST_F(ScanFromMain, AnImportedTableOfOneCopyIsNeverOpenedByAnother)
     QApplication::processEvents();
     EXPECT_TRUE(ran);
     expectMainBack();
+}
+
+TEST_F(ProgramDirFixture, TheStartUpHandsTheTabularWindowToTheMenu)
+{
+    // As the program starts: without the window handed over the item stays
+    // disabled; with it, the item opens the window.
+    for (const bool handed : {false, true}) {
+        conversion::StartupOptions options;
+        options.busyCount = 0;
+        if (handed)
+            options.windows.tabular = tabular::showScanWindow;
+        bool opened = false, enabled = false;
+        options.observer.mainShown = [&](conversion::TfrmMain& m) {
+            QTimer::singleShot(0, &m, [&] {
+                QAction* item = m.findChild<QAction*>(QStringLiteral("ScanandConvert1"));
+                enabled = item->isEnabled();
+                if (enabled) {
+                    onNextModal([&](QWidget* w) {
+                        opened = qobject_cast<TfrmScan*>(w) != nullptr;
+                        w->close();
+                    });
+                    item->trigger();
+                }
+                m.close();
+            });
+        };
+        EXPECT_EQ(conversion::runMainBlock(options), 0);
+        EXPECT_EQ(enabled, handed);
+        EXPECT_EQ(opened, handed);
+    }
 }
 
 } // namespace

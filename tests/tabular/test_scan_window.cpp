@@ -78,6 +78,15 @@ TEST_F(ScanWindow, OpensWithItsPagesDefaultsAndTokenTables)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ScanWindow, ShowsTheProgramsRegionalCharacters)
+{
+    settings.setInternationalMode(2);
+    scan.reset();
+    open();
+    EXPECT_EQ(scan->pnlBoxDec->Caption(), QStringLiteral(","));
+    EXPECT_EQ(scan->pnlBoxThou->Caption(), QStringLiteral("."));
+}
+
 TEST_F(ScanWindow, ImportsAFileWithTitlesFromLineOne)
 {
     importText(pipes, Titles::fromFirstLine);
