@@ -158,6 +158,47 @@ void BM_RewriteEncryptedWhole(benchmark::State& state)
     state.SetComplexityN(n);
 }
 
+// Appending records shaped like UNITS.DBF (its three tags kept) to a new
+// encrypted table opened exclusively, as bulk work does; the count and end
+// mark are on disk when the handle closes.
+void BM_AppendMany(benchmark::State& state)
+{
+    const long n = state.range(0);
+    kemto::data::registerCatalogueLayouts();
+    const std::string dir = (std::filesystem::temp_directory_path() / "kemto-xbase-bench-append").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::mt19937 rng(42);
+    std::vector<std::string> names;
+    for (int i = 0; i < 4096; ++i)
+        names.push_back(randomName(rng));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TApollo::CreateTable(dir, "UNITS.DBF", findLayout("UNITS.DBF")->fields);
+        TApollo::EncryptTable(dir, "UNITS.DBF", password);
+        state.ResumeTiming();
+        TApollo t;
+        t.Open(dir, "UNITS.DBF", true);
+        t.SetPassword(password);
+        const int target = t.FieldIndex("TARGET"), name = t.FieldIndex("LONG"), code = t.FieldIndex("UCODE"),
+                  singular = t.FieldIndex("SINGULAR");
+        RecordBuffer r = t.BlankRecord();
+        r.SetString(target, "T");
+        for (long i = 1; i <= n; ++i) {
+            const std::string& s = names[static_cast<size_t>(i) & 4095];
+            r.SetString(name, s);
+            r.SetString(singular, s);
+            r.SetNumber(code, static_cast<long double>(i));
+            t.Append(r);
+        }
+        t.SetOrder(t.TagArea("TARGLONG"));  // the tags are whole again
+        t.GoTop();
+        t.Close();
+    }
+    std::filesystem::remove_all(dir);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Load, plain, false)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
@@ -166,6 +207,7 @@ BENCHMARK(BM_SoftSeekFiltered)->RangeMultiplier(2)->Range(12500, 100000)->Unit(b
 BENCHMARK(BM_WalkFilteredTag)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 BENCHMARK(BM_ReplaceEncrypted)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AppendMany)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RewriteEncryptedWhole)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
