@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <pthread.h>
+
 namespace kemto::xbase::detail {
 
 namespace {
@@ -29,6 +31,34 @@ constexpr size_t saltAt = 6, checkAt = 22, digestAt = 38, sealAt = 54;
 constexpr size_t dateAt = 1, dateLength = 3, counterAt = 16, counterLength = 4;
 
 constexpr size_t adLength = 16 + 8 + 1;
+
+// Nonces come from libsodium's generator a block at a time: one system call
+// per block instead of one per record. A forked child drops the block it
+// inherited, so that no two processes ever seal under the same nonce.
+struct NoncePool {
+    unsigned char bytes[170 * nonceLength];
+    size_t used = sizeof bytes;
+};
+thread_local NoncePool noncePool;
+
+void dropNoncePool()
+{
+    noncePool.used = sizeof noncePool.bytes;
+}
+
+void freshNonce(unsigned char* out)
+{
+    static const bool registered = pthread_atfork(nullptr, nullptr, dropNoncePool) == 0;
+    if (!registered)
+        throw EXBaseError("The encryption library could not be started");
+    NoncePool& p = noncePool;
+    if (p.used + nonceLength > sizeof p.bytes) {
+        randombytes_buf(p.bytes, sizeof p.bytes);
+        p.used = 0;
+    }
+    std::memcpy(out, p.bytes + p.used, nonceLength);
+    p.used += nonceLength;
+}
 
 static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == nonceLength);
 static_assert(crypto_aead_xchacha20poly1305_ietf_ABYTES == tagLength);
@@ -136,7 +166,7 @@ void TableKey::seal(const char* plain, size_t length, uint64_t recNo, char* stor
     auto* out = reinterpret_cast<unsigned char*>(stored);
     unsigned char* nonce = out + length;
     unsigned char* tag = nonce + nonceLength;
-    randombytes_buf(nonce, nonceLength);
+    freshNonce(nonce);
     unsigned char ad[adLength];
     additionalData(ad, recNo, plain[0]);
     out[0] = static_cast<unsigned char>(plain[0]);

@@ -28,7 +28,7 @@ namespace {
 // Keys longer than this are cut, as FoxPro's compound tags cut them.
 constexpr int maxKeyLength = 240;
 // An exclusive handle's appends are written once this many bytes gather.
-constexpr size_t pendingBatch = size_t{1} << 20;
+constexpr uint64_t pendingBatch = uint64_t{4} << 20;
 // Records behind a tag that are put in one by one; more rebuild it whole.
 constexpr uint32_t tagCatchUpByOne = 4096;
 constexpr size_t counterAt = 16;
@@ -219,7 +219,7 @@ TableImage::~TableImage()
 {
     // The handles flush before they let go; this is for a failure on the way.
     try {
-        if (!pending_.empty() || headerBehind_)
+        if (written_ < count_ || headerBehind_)
             writeHeaderNow();
     } catch (...) {
     }
@@ -277,6 +277,7 @@ void TableImage::load()
     fileId_ = c.id;
     head_ = std::move(c.head);
     count_ = head_.count;
+    written_ = count_;
     recordLength_ = head_.layout->RecordLength();
     if (head_.sealed) {
         raw_ = std::move(c.stored);
@@ -515,6 +516,7 @@ void TableImage::reloadReplaced()
     c.head.layout = head_.layout;  // same fields: expressions compiled on it hold
     head_ = std::move(c.head);
     count_ = head_.count;
+    written_ = count_;
     records_ = std::move(plain);
     nonces_ = std::move(nonces);
     if (key)
@@ -597,6 +599,7 @@ void TableImage::takeIn(uint32_t firstRec, uint32_t last)
         records_ += stored;
     }
     count_ = last;
+    written_ = last;
 }
 
 bool TableImage::sameOnDisk(uint32_t recNo, const char* stored) const
@@ -759,25 +762,23 @@ uint32_t TableImage::appendRecord(std::string_view bytes)
         throw EXBaseError("Table " + path_ + ": the table is encrypted and its password has not been given");
     if (!writable_)
         throw EXBaseError("Table " + path_ + ": the file is read-only");
-    std::string plain(bytes);
-    plain[0] = ' ';
     if (exclusive_) {
+        // Into the image only: the batch is sealed and written when it is
+        // large enough, or at flush.
         const uint32_t recNo = count_ + 1;
         checkRoom(recNo);
-        if (pending_.empty())
-            pendingFrom_ = recNo;
-        pending_ += stored(plain, recNo);
-        records_ += plain;
-        if (head_.sealed)
-            nonces_.append(pending_, pending_.size() - sealFieldLength, nonceLength);
+        records_.append(bytes);
+        records_[records_.size() - bytes.size()] = ' ';
         count_ = recNo;
         headerBehind_ = true;
         unsynced_ = true;
         ++version_;
-        if (pending_.size() >= pendingBatch)
+        if (static_cast<uint64_t>(count_ - written_) * static_cast<uint64_t>(head_.fileRecordLength) >= pendingBatch)
             writePending();
         return recNo;
     }
+    std::string plain(bytes);
+    plain[0] = ' ';
     ContentLock lock = lockFile(true);
     std::string prefix = readPrefix();
     const uint32_t onDisk = le32(prefix.data() + 4);
@@ -808,6 +809,7 @@ uint32_t TableImage::appendRecord(std::string_view bytes)
     if (head_.sealed)
         nonces_.append(out, static_cast<size_t>(recordLength_), nonceLength);
     count_ = recNo;
+    written_ = recNo;
     unsynced_ = true;
     ++version_;
     return recNo;
@@ -815,10 +817,28 @@ uint32_t TableImage::appendRecord(std::string_view bytes)
 
 void TableImage::writePending()
 {
-    if (pending_.empty())
+    if (written_ >= count_)
         return;
-    writeAt(fd_, head_.recordAt(pendingFrom_), pending_.data(), pending_.size(), path_);
-    pending_.clear();
+    const uint32_t first = written_ + 1, n = count_ - written_;
+    const size_t length = static_cast<size_t>(recordLength_);
+    if (!head_.sealed) {
+        // Plain records are stored as they stand in the image.
+        writeAt(fd_, head_.recordAt(first), record(first), static_cast<size_t>(n) * length, path_);
+        written_ = count_;
+        return;
+    }
+    const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
+    std::string out(static_cast<size_t>(n) * fileLength, '\0');
+    nonces_.resize(static_cast<size_t>(count_) * nonceLength);
+    parallelFor(n, [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) {
+            char* o = out.data() + static_cast<size_t>(i) * fileLength;
+            key_->seal(record(first + i), length, first + i, o);
+            std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength, o + length, nonceLength);
+        }
+    }, 2048);
+    writeAt(fd_, head_.recordAt(first), out.data(), out.size(), path_);
+    written_ = count_;
 }
 
 // An exclusive handle's appends: the records, the count, the end mark.
@@ -949,7 +969,7 @@ void TableImage::rewrite(Rewrite kind, const std::string& password)
         password_ = pw;
     }
     stamps_.clear();
-    pending_.clear();
+    written_ = count_;
     headerBehind_ = false;
     unsynced_ = false;
     fillTags();

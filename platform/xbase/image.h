@@ -74,6 +74,9 @@ struct Tag {
     std::vector<long double> numberKeys;
     std::set<uint32_t, TagLess> order{TagLess{this}};
     uint32_t keyed = 0;       // records 1..keyed are in the order
+    // While fill() puts a sorted order in: each record's place in it, which
+    // the comparison reads instead of the keys.
+    const uint32_t* fillRank = nullptr;
 
     Tag() = default;
     Tag(const Tag&) = delete;
@@ -147,7 +150,7 @@ public:
     void refresh();
     // Writes what is pending, then waits until the file is on disk.
     void flush();
-    bool unsynced() const { return unsynced_ || !pending_.empty() || headerBehind_; }
+    bool unsynced() const { return unsynced_ || written_ < count_ || headerBehind_; }
 
     // While the one handle of an exclusive open is on the image.
     void setExclusive(bool exclusive) { exclusive_ = exclusive; }
@@ -211,8 +214,7 @@ private:
     uint64_t version_ = 1;
     uint64_t generation_ = 1;
     bool exclusive_ = false;
-    std::string pending_;      // exclusive: appended records not yet written
-    uint32_t pendingFrom_ = 0;
+    uint32_t written_ = 0;     // exclusive: records after this one are not written yet
     bool headerBehind_ = false;  // exclusive: the count on disk lags
     bool unsynced_ = false;
 };

@@ -22,6 +22,8 @@ int Tag::compare(uint32_t recNo, std::string_view probe) const
 
 bool TagLess::operator()(uint32_t a, uint32_t b) const
 {
+    if (tag->fillRank)
+        return tag->fillRank[a] < tag->fillRank[b];
     if (tag->keyType == 'N') {
         long double x = tag->numberKeys[a], y = tag->numberKeys[b];
         if (x != y)
@@ -112,7 +114,12 @@ void Tag::fill(uint32_t count, const std::function<const char*(uint32_t)>& recor
             sorted[r - 1] = r;
         std::sort(sorted.begin(), sorted.end(), TagLess{this});
     }
+    std::vector<uint32_t> rank(static_cast<size_t>(count) + 1);
+    for (uint32_t i = 0; i < count; ++i)
+        rank[sorted[i]] = i;
+    fillRank = rank.data();
     order.insert(sorted.begin(), sorted.end());
+    fillRank = nullptr;
     keyed = count;
 }
 
