@@ -14,6 +14,7 @@
 #include "platform/dataset/openapltab.h"
 #include "platform/settings/passwords.h"
 #include "platform/settings/programdir.h"
+#include "platform/settings/reginifile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/checkbox.h"
@@ -732,7 +733,15 @@ void TfrmMain::Smart(bool flag) { chainActive = flag; }
 
 void TfrmMain::SpeedButton1Click()
 {
-    writeExitSettings(roundingSetting, accuracySetting, formatSetting, spelledOut, internationalMode);
+    try {
+        writeExitSettings(roundingSetting, accuracySetting, formatSetting, spelledOut, internationalMode);
+    } catch (const settings::ESettingsNotSaved& e) {
+        // Leaving stays the user's choice when the settings cannot be kept.
+        if (ui::MessageDlg(QString::fromStdString(e.what()) +
+                               QStringLiteral("\n\nLeave the program without saving the settings?"),
+                           ui::TMsgDlgType::mtWarning, ui::mbYesNo) != ui::mrYes)
+            return;
+    }
     close();
 }
 
