@@ -96,7 +96,7 @@ Header parseHeader(std::string_view bytes, uint64_t size, const std::string& pat
 {
     const std::string where = "Table " + path + ": ";
     if (size < 32 || bytes.size() < 32)
-        throw EXBaseError(where + "the file is too short to hold a table header (" + n(size) + " bytes)");
+        damaged(path, "the file is too short to hold a table header (" + n(size) + " bytes)");
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     Header h;
 
@@ -136,10 +136,10 @@ Header parseHeader(std::string_view bytes, uint64_t size, const std::string& pat
     h.fileRecordLength = le16(b + 10);
     h.changeCounter = le32(b + counterAt);
     if (h.headerLength < 32 + 32 + 1)
-        throw EXBaseError(where + "the header length " + n(h.headerLength) + " is too small for one field");
+        damaged(path, "the header length " + n(h.headerLength) + " is too small for one field");
     if (h.headerLength > size || h.headerLength > bytes.size())
-        throw EXBaseError(where + "the header length " + n(h.headerLength) + " runs past the end of the file (" +
-                          n(size) + " bytes)");
+        damaged(path, "the header length " + n(h.headerLength) + " runs past the end of the file (" + n(size) +
+                          " bytes)");
     if (b[15] > 1)
         throw EXBaseError(where + "the encryption flag " + n(b[15]) + " is not known");
     if (b[29] != 0x00 && b[29] != 0x03)
