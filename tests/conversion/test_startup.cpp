@@ -206,28 +206,24 @@ TEST_F(StartupTest, ExitStoresTheSettingsAndTheNextStartReadsThem)
 
 TEST_F(StartupTest, ExitThatCannotStoreTheSettingsSaysWhyAndStillOffersToLeave)
 {
-    std::vector<ui::TMessageRecord> boxes;
-    int answer = ui::mrNo;
-    ui::setMessageHook([&](const ui::TMessageRecord& box) {
-        boxes.push_back(box);
-        return answer;
-    });
+    ui::MessageRecorder boxes;
+    boxes.answerNext(ui::mrNo);
+    boxes.answerNext(ui::mrYes);
     runProgram([&](TfrmMain& m) {
         // A folder where the settings file should be.
         QFile::remove(settingsFile());
         ASSERT_TRUE(QDir().mkpath(settingsFile()));
         QTest::mouseClick(m.SpeedButton1, Qt::LeftButton);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].text.contains(settingsFile())) << boxes[0].text.toStdString();
-        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Is a directory"))) << boxes[0].text.toStdString();
-        EXPECT_EQ(boxes[0].buttons, ui::mbYesNo);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        const QString text = boxes.last().text;
+        EXPECT_TRUE(text.contains(settingsFile())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Is a directory"))) << text.toStdString();
+        EXPECT_EQ(boxes.last().buttons, ui::mbYesNo);
         EXPECT_TRUE(m.isVisible());  // No: the program goes on
-        answer = ui::mrYes;
         QTest::mouseClick(m.SpeedButton1, Qt::LeftButton);
-        EXPECT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes().size(), 2u);
         EXPECT_FALSE(m.isVisible());
     });
-    ui::setMessageHook({});
 }
 
 TEST_F(StartupTest, LeavingByTheMenuStoresNothing)
