@@ -288,11 +288,18 @@ void TableImage::load()
     buildTags();
 }
 
+std::string TableImage::sealFailed(uint32_t recNo) const
+{
+    return "Table " + path_ + " is damaged: record " + n(recNo) +
+           " fails its seal (it was changed, or comes from another place); it is not shown";
+}
+
 void TableImage::validateRecord(uint32_t r, const char* rec) const
 {
     const RecordLayout& layout = *head_.layout;
     if (rec[0] != ' ' && rec[0] != '*')
-        throw ETableDamaged("Table " + path_ + ": record " + n(r) + " is damaged (its delete flag is not blank or *)");
+        throw ETableDamaged("Table " + path_ + " is damaged: record " + n(r) +
+                            " has a delete flag that is neither blank nor *");
     for (int i = 0; i < layout.FieldCount(); ++i) {
         const FieldDef& f = layout.Field(i);
         std::string_view v(rec + layout.Offset(i), static_cast<size_t>(f.length));
@@ -306,7 +313,7 @@ void TableImage::validateRecord(uint32_t r, const char* rec) const
         default: break;
         }
         if (!ok)
-            throw ETableDamaged("Table " + path_ + ": record " + n(r) + " is damaged: field " + f.name + " holds \"" +
+            throw ETableDamaged("Table " + path_ + " is damaged: record " + n(r) + ": field " + f.name + " holds \"" +
                                 fromCp1252(v) + "\", which is not " + kind);
     }
 }
@@ -330,8 +337,7 @@ void TableImage::openRecords(const TableKey& key, const std::string& stored, uin
             const char* in = stored.data() + static_cast<size_t>(i) * fileLength;
             const uint32_t recNo = first + i;
             if (!key.open(in, length, recNo, plain.data() + static_cast<size_t>(i) * length))
-                throw ETableDamaged("Table " + path_ + ": record " + n(recNo) +
-                                    " is damaged: it fails its seal (it was changed, or comes from another place)");
+                throw ETableDamaged(sealFailed(recNo));
             std::memcpy(nonces.data() + static_cast<size_t>(i) * nonceLength, in + length, nonceLength);
         }
     }, 4096);
@@ -641,8 +647,7 @@ void TableImage::adopt(uint32_t recNo, const char* storedRecord)
     std::string plain(static_cast<size_t>(recordLength_), '\0');
     if (head_.sealed) {
         if (!key_->open(storedRecord, plain.size(), recNo, plain.data()))
-            throw ETableDamaged("Table " + path_ + ": record " + n(recNo) +
-                                " is damaged: it fails its seal (it was changed, or comes from another place)");
+            throw ETableDamaged(sealFailed(recNo));
     } else {
         plain.assign(storedRecord, plain.size());
     }

@@ -44,7 +44,7 @@ const BadCase badCases[] = {
     {"VersionByte", [](std::string& b) { b[0] = 0x42; }, "not a FoxPro or dBase table"},
     {"CodePage", [](std::string& b) { b[29] = 0x65; }, "code page"},
     {"EncryptedWithoutBlock", [](std::string& b) { b[15] = 1; }, "encrypted in a form"},
-    {"BadDeleteFlag", [](std::string& b) { b[header + recordLength] = 'x'; }, "record 2 is damaged"},
+    {"BadDeleteFlag", [](std::string& b) { b[header + recordLength] = 'x'; }, "damaged: record 2 has a delete flag"},
     // The count against the size: both figures named.
     {"CountZero", [](std::string& b) { b[4] = 0; },
      "record count 0 is lower than the file holds: its 394 bytes hold 3 whole records of 11 bytes"},

@@ -356,15 +356,15 @@ const Tamper tampers[] = {
          b.replace(h, l, b.substr(h + l, l));
          b.replace(h + l, l, first);
      },
-     "record 1 is damaged"},
+     "record 1 fails its seal"},
     {"RecordCopiedOverAnother",
      [](std::string& b, const std::string&, size_t h, size_t l) { b.replace(h + 2 * l, l, b.substr(h, l)); },
-     "record 3 is damaged"},
+     "record 3 fails its seal"},
     {"RecordFromAnotherTable",
      [](std::string& b, const std::string& other, size_t h, size_t l) { b.replace(h, l, other.substr(h, l)); },
-     "record 1 is damaged"},
+     "record 1 fails its seal"},
     {"DeleteFlagCleared", [](std::string& b, const std::string&, size_t h, size_t l) { b[h + l] = ' '; },
-     "record 2 is damaged"},
+     "record 2 fails its seal"},
     {"CountLoweredWithItsDigestMadeAgain",
      [](std::string& b, const std::string&, size_t h, size_t l) {
          // Whoever lacks the password can make the digest again, not the seal.
