@@ -1,8 +1,10 @@
 // The xBase engine on tables shaped like UNITS.DBF: loading with its three
-// tags, a soft seek under TARGLONG with the Standard scope and the unit-list
-// filter, a walk of the filtered tag from end to end, and the two ways an
-// encrypted record can be rewritten: in place under its record's nonce, or
-// by writing the whole table anew under a fresh table nonce (as pack does).
+// tags (plain, and sealed: every record's seal opened), a soft seek under
+// TARGLONG with the Standard scope and the unit-list filter, a walk of the
+// filtered tag from end to end, a refresh that finds nothing new, a sealed
+// record written in place (content lock, check against the disk, a fresh
+// nonce; no sync), the whole table written anew (as pack does), and a
+// million appends.
 
 #include "data/layouts/layouts.h"
 #include "platform/xbase/apollo.h"
@@ -126,8 +128,10 @@ void BM_WalkFilteredTag(benchmark::State& state)
     state.SetComplexityN(n);
 }
 
-// One record of an encrypted table written back in place: the record is
-// encrypted again under its own nonce and written through at once.
+// One record of a sealed table written back in place through a shared
+// handle, as a window posts it: the file's content lock, the record on disk
+// checked against what this copy read, sealed under a fresh nonce, written
+// through, the change counter moved. Without the sync.
 void BM_ReplaceEncrypted(benchmark::State& state)
 {
     const long n = state.range(0);
@@ -146,8 +150,8 @@ void BM_ReplaceEncrypted(benchmark::State& state)
     state.SetComplexityN(n);
 }
 
-// The same table written whole under a fresh nonce (a pack that drops
-// nothing): new file, every record encrypted, rename, tags built again.
+// The same table written whole under a fresh salt (a pack that drops
+// nothing): new file, every record sealed, rename, tags built again.
 void BM_RewriteEncryptedWhole(benchmark::State& state)
 {
     const long n = state.range(0);
@@ -157,6 +161,17 @@ void BM_RewriteEncryptedWhole(benchmark::State& state)
     for (auto _ : state)
         t.Pack();
     state.SetComplexityN(n);
+}
+
+// What every key release of the main window pays: a refresh that finds no
+// other copy's write.
+void BM_RefreshUnchanged(benchmark::State& state)
+{
+    TApollo t;
+    t.Open(tableDir(state.range(0), true), "UNITS.DBF");
+    t.SetPassword(password);
+    for (auto _ : state)
+        t.Refresh();
 }
 
 // Appending records shaped like UNITS.DBF (its three tags kept) to a new
@@ -227,6 +242,7 @@ BENCHMARK(BM_WalkFilteredTag)->RangeMultiplier(2)->Range(12500, 100000)->Unit(be
 
 BENCHMARK(BM_ReplaceEncrypted)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AppendMany)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_RefreshUnchanged)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RewriteEncryptedWhole)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

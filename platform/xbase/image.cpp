@@ -826,23 +826,29 @@ void TableImage::writePending()
         return;
     const uint32_t first = written_ + 1, n = count_ - written_;
     const size_t length = static_cast<size_t>(recordLength_);
+    const uint64_t at = head_.recordAt(first);
+    size_t bytes = static_cast<size_t>(n) * length;
     if (!head_.sealed) {
         // Plain records are stored as they stand in the image.
-        writeAt(fd_, head_.recordAt(first), record(first), static_cast<size_t>(n) * length, path_);
-        written_ = count_;
-        return;
+        writeAt(fd_, at, record(first), bytes, path_);
+    } else {
+        const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
+        bytes = static_cast<size_t>(n) * fileLength;
+        if (batch_.size() < bytes)
+            batch_.resize(bytes);
+        nonces_.resize(static_cast<size_t>(count_) * nonceLength);
+        parallelFor(n, [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i) {
+                char* o = batch_.data() + static_cast<size_t>(i) * fileLength;
+                key_->seal(record(first + i), length, first + i, o);
+                std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength, o + length,
+                            nonceLength);
+            }
+        }, 2048);
+        writeAt(fd_, at, batch_.data(), bytes, path_);
     }
-    const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
-    std::string out(static_cast<size_t>(n) * fileLength, '\0');
-    nonces_.resize(static_cast<size_t>(count_) * nonceLength);
-    parallelFor(n, [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to; ++i) {
-            char* o = out.data() + static_cast<size_t>(i) * fileLength;
-            key_->seal(record(first + i), length, first + i, o);
-            std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength, o + length, nonceLength);
-        }
-    }, 2048);
-    writeAt(fd_, head_.recordAt(first), out.data(), out.size(), path_);
+    // The disk starts on the batch now, so the sync at the end waits less.
+    ::sync_file_range(fd_, static_cast<off_t>(at), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
     written_ = count_;
 }
 
@@ -975,6 +981,7 @@ void TableImage::rewrite(Rewrite kind, const std::string& password)
     }
     stamps_.clear();
     written_ = count_;
+    std::string().swap(batch_);
     headerBehind_ = false;
     unsynced_ = false;
     fillTags();

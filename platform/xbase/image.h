@@ -216,6 +216,7 @@ private:
     uint64_t generation_ = 1;
     bool exclusive_ = false;
     uint32_t written_ = 0;     // exclusive: records after this one are not written yet
+    std::string batch_;        // exclusive: the sealed batch on its way to the file
     bool headerBehind_ = false;  // exclusive: the count on disk lags
     bool unsynced_ = false;
 };
