@@ -322,7 +322,7 @@ struct TApollo::State {
                 cache = RecordBuffer(img->layout());
             } else {
                 cache = RecordBuffer(img->layout(), std::string_view(img->record(r), static_cast<size_t>(img->recordLength())));
-                cache.origin_ = {img.get(), img->generation(), img->stamp(r), r};
+                cache.origin_ = {img->id(), img->generation(), img->stamp(r), r};
             }
             cacheRec = r;
             cacheVersion = img->version();
@@ -994,7 +994,7 @@ void TApollo::Replace(const RecordBuffer& record)
     // An edit of this very record: the image may have taken in another
     // copy's write of it since the edit began.
     const RecordBuffer::Origin& from = record.origin_;
-    if (from.image == s.img.get() && from.recNo == s.rec) {
+    if (from.image == s.img->id() && from.recNo == s.rec) {
         if (from.generation != s.img->generation())
             throw ERecordChanged(s.where() + "the table was written anew (packed) since record " +
                                  std::to_string(s.rec) + " was read; the change was not stored");

@@ -197,8 +197,10 @@ std::shared_ptr<TableImage> TableImage::acquire(const std::string& path)
         }
         reg.erase(it);
     }
+    static uint64_t made = 0;
     std::shared_ptr<TableImage> img(new TableImage());
     img->path_ = key;
+    img->id_ = ++made;
     try {
         img->load();
     } catch (const std::bad_alloc&) {

@@ -108,6 +108,8 @@ public:
     ~TableImage();
 
     const std::string& path() const { return path_; }
+    // Unique among the images of the process, first to last.
+    uint64_t id() const { return id_; }
     const std::shared_ptr<const RecordLayout>& layout() const { return head_.layout; }
     uint32_t count() const { return count_; }
     bool encrypted() const { return head_.sealed; }
@@ -198,6 +200,7 @@ private:
     void checkRoom(uint32_t count) const;
 
     std::string path_;
+    uint64_t id_ = 0;
     int fd_ = -1;
     bool writable_ = false;
     FileId fileId_;

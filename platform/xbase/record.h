@@ -101,7 +101,7 @@ private:
     // Which record of which table image the buffer was read from, and as
     // what: a write back to that record checks that it is still the same.
     struct Origin {
-        const void* image = nullptr;
+        uint64_t image = 0;
         uint64_t generation = 0;
         uint64_t stamp = 0;
         uint32_t recNo = 0;
