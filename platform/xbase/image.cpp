@@ -204,7 +204,7 @@ std::shared_ptr<TableImage> TableImage::acquire(const std::string& path)
     try {
         img->load();
     } catch (const std::bad_alloc&) {
-        throw EXBaseError("Table " + key + ": there is not enough memory to load it");
+        throw EXBaseError(img->noMemory());
     }
     reg[key] = img;
     return img;
@@ -288,6 +288,11 @@ void TableImage::load()
         validateRecords(records_, 1);
     }
     buildTags();
+}
+
+std::string TableImage::noMemory() const
+{
+    return "Table " + path_ + ": there is not enough memory to load it";
 }
 
 std::string TableImage::sealFailed(uint32_t recNo) const
@@ -436,16 +441,26 @@ void TableImage::unlock(const std::string& password)
     if (key_)
         return;
     checkHeaderSeal(head_, k, path_);
-    openRecords(k, raw_, 1, count_, records_, nonces_);
-    std::string().swap(raw_);
-    key_ = k;
-    password_ = password;
+    // The records as stored are kept until every seal has opened and the
+    // tags stand, so a failure leaves the table as it was.
     try {
+        std::string plain, nonces;
+        openRecords(k, raw_, 1, count_, plain, nonces);
+        records_ = std::move(plain);
+        nonces_ = std::move(nonces);
+        key_ = k;
         fillTags();
+    } catch (const std::bad_alloc&) {
+        key_.reset();
+        std::string().swap(records_);
+        throw EXBaseError(noMemory());
     } catch (...) {
         key_.reset();
+        std::string().swap(records_);
         throw;
     }
+    std::string().swap(raw_);
+    password_ = password;
     ++version_;
 }
 
@@ -678,10 +693,14 @@ void TableImage::refresh()
 {
     if (exclusive_ || !readable())
         return;
-    bool reloaded = false;
-    ContentLock lock = lockFile(false, &reloaded);
-    if (!reloaded)
-        syncLocked();
+    try {
+        bool reloaded = false;
+        ContentLock lock = lockFile(false, &reloaded);
+        if (!reloaded)
+            syncLocked();
+    } catch (const std::bad_alloc&) {
+        throw EXBaseError(noMemory());
+    }
 }
 
 // ----------------------------------------------------------------- writing

@@ -174,6 +174,7 @@ private:
     void openRecords(const TableKey& key, const std::string& stored, uint32_t first, uint32_t n,
                      std::string& plain, std::string& nonces) const;
     std::string sealFailed(uint32_t recNo) const;
+    std::string noMemory() const;
     void validateRecord(uint32_t recNo, const char* rec) const;
     void validateRecords(const std::string& plain, uint32_t first) const;
 

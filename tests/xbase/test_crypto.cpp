@@ -405,6 +405,21 @@ TEST_P(SealedTamper, IsCaughtAndNamed)
 INSTANTIATE_TEST_SUITE_P(Seals, SealedTamper, ::testing::ValuesIn(tampers),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SealedDamage, ARecordThatFailsItsSealLeavesNothingToRead)
+{
+    std::string bytes = sound;
+    bytes[32 + 32 * 3 + 1 + 263 + 3] ^= 0x01;  // inside record 1's fields
+    writeFile(file, bytes);
+    TApollo t;
+    t.Open(dir.path, "SEALED");
+    EXPECT_THROW(t.SetPassword(password), ETableDamaged);
+    EXPECT_THROW(t.GoTop(), EXBaseError);
+    EXPECT_THROW(t.Append(t.BlankRecord()), EXBaseError);
+    // Asking again finds the same damage.
+    EXPECT_THROW(t.SetPassword(password), ETableDamaged);
+    EXPECT_EQ(readFile(file), bytes);
+}
+
 TEST_F(SealedDamage, ATableOfTheEarlierFormIsNamedAndRefused)
 {
     // The earlier form marked its block "KMTX" with format 1.
