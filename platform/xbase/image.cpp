@@ -4,6 +4,7 @@
 #include "platform/xbase/cp1252.h"
 #include "platform/xbase/errors.h"
 #include "platform/xbase/layout.h"
+#include "platform/xbase/parallel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -99,37 +100,6 @@ bool dateText(std::string_view b)
     using namespace std::chrono;
     int y = v / 10000;
     return y >= 1 && year_month_day{year{y}, month{static_cast<unsigned>(v / 100 % 100)}, day{static_cast<unsigned>(v % 100)}}.ok();
-}
-
-// Runs fn over [0, n) in slices on a few threads; exceptions come back to the
-// caller. Small jobs run on the calling thread.
-void parallelFor(uint32_t n, const std::function<void(uint32_t, uint32_t)>& fn, uint32_t minSlice = 8192)
-{
-    const uint32_t cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-    const uint32_t slices = std::min(cores, minSlice ? std::max(1u, n / minSlice) : n);
-    if (slices <= 1) {
-        fn(0, n);
-        return;
-    }
-    std::vector<std::thread> workers;
-    std::vector<std::exception_ptr> errors(slices);
-    for (uint32_t s = 0; s < slices; ++s) {
-        const uint32_t from = static_cast<uint32_t>(static_cast<uint64_t>(n) * s / slices);
-        const uint32_t to = static_cast<uint32_t>(static_cast<uint64_t>(n) * (s + 1) / slices);
-        workers.emplace_back([&, s, from, to] {
-            try {
-                fn(from, to);
-            } catch (...) {
-                errors[s] = std::current_exception();
-            }
-        });
-    }
-    for (auto& w : workers)
-        w.join();
-    // The first slice's failure is the one with the lowest record number.
-    for (auto& e : errors)
-        if (e)
-            std::rethrow_exception(e);
 }
 
 } // namespace
@@ -361,6 +331,7 @@ void TableImage::buildTags()
         auto tag = std::make_unique<Tag>();
         tag->name = t.name;
         tag->keyType = t.keyType == 'N' ? 'N' : 'C';
+        tag->layout = head_.layout;
         try {
             tag->expression = Expression::Compile(t.expression, head_.layout);
         } catch (const EXBaseError& e) {

@@ -74,9 +74,13 @@ struct Tag {
     std::vector<long double> numberKeys;
     std::set<uint32_t, TagLess> order{TagLess{this}};
     uint32_t keyed = 0;       // records 1..keyed are in the order
+    std::shared_ptr<const RecordLayout> layout;  // the expression's
     // While fill() puts a sorted order in: each record's place in it, which
-    // the comparison reads instead of the keys.
+    // the comparison reads instead of the keys, and the two records the
+    // insertion compares, with their places.
     const uint32_t* fillRank = nullptr;
+    uint32_t fillHot[2] = {0, 0};
+    uint32_t fillHotRank[2] = {0, 0};
 
     Tag() = default;
     Tag(const Tag&) = delete;
@@ -90,6 +94,8 @@ struct Tag {
     // -1, 0, 1: the record's key against the probe over the probe's length.
     int compare(uint32_t recNo, std::string_view probe) const;
     void storeKey(uint32_t recNo, const char* record);
+    // The same with an expression of the caller's (one per thread).
+    void storeKey(const Expression& e, uint32_t recNo, const char* record);
     void resize(uint32_t count);
     // Keys and order of records 1..count, built whole.
     void fill(uint32_t count, const std::function<const char*(uint32_t)>& record);

@@ -1,5 +1,7 @@
 #include "platform/xbase/image.h"
 
+#include "platform/xbase/parallel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,8 +24,12 @@ int Tag::compare(uint32_t recNo, std::string_view probe) const
 
 bool TagLess::operator()(uint32_t a, uint32_t b) const
 {
-    if (tag->fillRank)
-        return tag->fillRank[a] < tag->fillRank[b];
+    if (tag->fillRank) {
+        auto place = [t = tag](uint32_t r) {
+            return r == t->fillHot[1] ? t->fillHotRank[1] : r == t->fillHot[0] ? t->fillHotRank[0] : t->fillRank[r];
+        };
+        return place(a) < place(b);
+    }
     if (tag->keyType == 'N') {
         long double x = tag->numberKeys[a], y = tag->numberKeys[b];
         if (x != y)
@@ -64,14 +70,19 @@ void Tag::resize(uint32_t count)
 
 void Tag::storeKey(uint32_t recNo, const char* record)
 {
+    storeKey(expression, recNo, record);
+}
+
+void Tag::storeKey(const Expression& e, uint32_t recNo, const char* record)
+{
     EvalContext ctx{record, static_cast<long>(recNo)};
     if (keyType == 'N') {
-        long double v = expression.EvaluateNumber(ctx);
+        long double v = e.EvaluateNumber(ctx);
         // NaN has no place in an order.
         numberKeys[recNo] = std::isnan(v) ? -HUGE_VALL : v;
         return;
     }
-    std::string_view k = expression.EvaluateText(ctx);
+    std::string_view k = e.EvaluateText(ctx);
     char* dst = textKeys.data() + static_cast<size_t>(recNo) * static_cast<size_t>(keyLength);
     size_t n = std::min(k.size(), static_cast<size_t>(keyLength));
     std::memcpy(dst, k.data(), n);
@@ -82,8 +93,14 @@ void Tag::fill(uint32_t count, const std::function<const char*(uint32_t)>& recor
 {
     order.clear();
     resize(count);
-    for (uint32_t r = 1; r <= count; ++r)
-        storeKey(r, record(r));
+    // Keys of different records go to different slots; each slice evaluates
+    // an expression of its own (evaluation keeps its text in the nodes).
+    parallelFor(count, [&](uint32_t from, uint32_t to) {
+        const bool alone = from == 0 && to == count;
+        const Expression own = alone ? expression : Expression::Compile(expression.Text(), layout);
+        for (uint32_t r = from + 1; r <= to; ++r)
+            storeKey(own, r, record(r));
+    }, 8192);
     std::vector<uint32_t> sorted(count);
     if (keyType == 'C') {
         // Sort on the first eight key bytes read big-endian, which orders
@@ -110,15 +127,29 @@ void Tag::fill(uint32_t count, const std::function<const char*(uint32_t)>& recor
         for (uint32_t i = 0; i < count; ++i)
             sorted[i] = entries[i].recNo;
     } else {
+        // Keys beside their record numbers, so the sort reads memory in order.
+        std::vector<std::pair<long double, uint32_t>> entries(count);
         for (uint32_t r = 1; r <= count; ++r)
-            sorted[r - 1] = r;
-        std::sort(sorted.begin(), sorted.end(), TagLess{this});
+            entries[r - 1] = {numberKeys[r], r};
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second < b.second;
+        });
+        for (uint32_t i = 0; i < count; ++i)
+            sorted[i] = entries[i].second;
     }
+    // The sorted records go in at the end one after the other; the
+    // comparisons read each record's place, the last two from at hand.
     std::vector<uint32_t> rank(static_cast<size_t>(count) + 1);
     for (uint32_t i = 0; i < count; ++i)
         rank[sorted[i]] = i;
     fillRank = rank.data();
-    order.insert(sorted.begin(), sorted.end());
+    for (uint32_t i = 0; i < count; ++i) {
+        fillHot[0] = i > 0 ? sorted[i - 1] : 0;
+        fillHot[1] = sorted[i];
+        fillHotRank[0] = i > 0 ? i - 1 : 0;
+        fillHotRank[1] = i;
+        order.insert(order.end(), sorted[i]);
+    }
     fillRank = nullptr;
     keyed = count;
 }

@@ -224,6 +224,16 @@ TEST_F(XBaseTest, ALargeTableDecryptsWholeAndBuildsItsTags)
     for (t.GoTop(); !t.Eof(); t.Skip(), ++seen, --expected)
         ASSERT_EQ(t.RecNo(), expected);
     EXPECT_EQ(seen, n);
+    // A text tag: by name, then by record number.
+    t.SetOrder(t.TagArea("LONGDESC"));
+    std::pair<std::string, long> last{"", 0};
+    seen = 0;
+    for (t.GoTop(); !t.Eof(); t.Skip(), ++seen) {
+        const std::pair<std::string, long> now{current(t), t.RecNo()};
+        ASSERT_LT(last, now);
+        last = now;
+    }
+    EXPECT_EQ(seen, n);
     t.Query("SI");
     EXPECT_EQ(t.KeyCount(), n / 3);
 }
