@@ -1,7 +1,6 @@
 #pragma once
-// Number text of the calculator. Everything goes through std::to_chars and
-// std::from_chars, so the C locale that Qt sets never leaks into a number;
-// the decimal character in force is always handed in.
+// Number texts of the calculator, written and read through the program's
+// number text (platform/core) with the decimal character in force.
 
 #include <string>
 #include <string_view>
@@ -15,7 +14,7 @@ namespace kemto::expr {
 std::string GeneralNumberText(long double value, char decimalChar);
 
 // Reads back a general number text (plain or with an exponent); throws
-// EConvertError for text that is not one.
+// EConvertError for text that is not a number.
 long double ReadGeneralNumber(std::string_view text, char decimalChar);
 
 // A literal of the expression language: the shortest plain digits that read

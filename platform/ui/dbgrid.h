@@ -36,15 +36,15 @@ namespace kemto::ui {
 
 struct TColumn {
     std::string FieldName;
-    QString Title;                          // empty: the field's name
-    int Width = 0;                          // in characters; 0: the field's size
+    QString Title; // empty: the field's name
+    int Width = 0; // in characters; 0: the field's size
     bool ReadOnly = false;
     Qt::Alignment Alignment = Qt::AlignLeft;
 };
 
 struct TGridDrawState {
-    bool selected = false;   // the cell (or, with RowSelect, its row) is selected
-    bool focused = false;    // the grid's current cell
+    bool selected = false; // the cell (or, with RowSelect, its row) is selected
+    bool focused = false;  // the grid's current cell
 };
 
 class TDBGrid;
@@ -128,8 +128,8 @@ private:
     std::vector<TColumn> columns_;
     bool editing_ = false;
     bool rowSelect_ = false;
-    bool following_ = false;      // moving the view to the table's row
-    bool inViewChange_ = false;   // the view is changing its current row
+    bool following_ = false;    // moving the view to the table's row
+    bool inViewChange_ = false; // the view is changing its current row
     TDBGridModel* model_;
     void detach();
     void applyColumnWidths();

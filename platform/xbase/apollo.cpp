@@ -31,9 +31,7 @@ std::string TApolloEnv::FormatDate(const Date& d) const
 {
     if (d.IsBlank())
         return "  /  /  ";
-    auto two = [](int v) {
-        return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
-    };
+    auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
     return two(d.month) + "/" + two(d.day) + "/" + two(d.year % 100);
 }
 
@@ -47,12 +45,12 @@ struct TApollo::State {
 
     int order = 0;
     bool scoped = false;
-    std::string low, high;  // cp1252, cut to the key width
+    std::string low, high; // cp1252, cut to the key width
 
     std::string filterText;
     Expression filter;
 
-    uint32_t rec = 0;  // 0 at EOF
+    uint32_t rec = 0; // 0 at EOF
     bool eof = true;
     bool bof = true;
 
@@ -98,10 +96,7 @@ struct TApollo::State {
         return true;
     }
 
-    bool inScope(Tag* t, uint32_t r) const
-    {
-        return !scoped || (t->compare(r, low) >= 0 && t->compare(r, high) <= 0);
-    }
+    bool inScope(Tag* t, uint32_t r) const { return !scoped || (t->compare(r, low) >= 0 && t->compare(r, high) <= 0); }
 
     void land(uint32_t r, Iter i)
     {
@@ -316,12 +311,12 @@ struct TApollo::State {
     {
         requireReadable();
         const uint32_t r = eof ? 0 : rec;
-        if (!cacheValid || cacheRec != r || cacheVersion != img->version() ||
-            cache.LayoutPtr() != img->layout()) {
+        if (!cacheValid || cacheRec != r || cacheVersion != img->version() || cache.LayoutPtr() != img->layout()) {
             if (r == 0) {
                 cache = RecordBuffer(img->layout());
             } else {
-                cache = RecordBuffer(img->layout(), std::string_view(img->record(r), static_cast<size_t>(img->recordLength())));
+                cache = RecordBuffer(img->layout(),
+                                     std::string_view(img->record(r), static_cast<size_t>(img->recordLength())));
                 cache.origin_ = {img->id(), img->generation(), img->stamp(r), r};
             }
             cacheRec = r;
@@ -333,8 +328,8 @@ struct TApollo::State {
 
     void checkRecord(const RecordBuffer& b) const
     {
-        if (b.Raw().size() != static_cast<size_t>(img->recordLength()) || !b.LayoutPtr() ||
-            b.FieldCount() != img->layout()->FieldCount())
+        if (b.Raw().size() != static_cast<size_t>(img->recordLength()) || !b.LayoutPtr()
+            || b.FieldCount() != img->layout()->FieldCount())
             throw EXBaseError(where() + "the record was made for another table");
     }
 
@@ -353,8 +348,9 @@ struct TApollo::State {
         if (::flock(lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(lockFd);
             lockFd = -1;
-            throw ETableInUse(where() + (exclusive ? "the table is in use elsewhere and cannot be opened exclusively"
-                                                   : "the table is opened exclusively elsewhere"));
+            throw ETableInUse(where()
+                              + (exclusive ? "the table is in use elsewhere and cannot be opened exclusively"
+                                           : "the table is opened exclusively elsewhere"));
         }
     }
 
@@ -390,10 +386,7 @@ struct TApollo::State {
     }
 };
 
-int TApollo::openLockMode(const TApollo& h)
-{
-    return h.s_->exclusive ? LOCK_EX : LOCK_SH;
-}
+int TApollo::openLockMode(const TApollo& h) { return h.s_->exclusive ? LOCK_EX : LOCK_SH; }
 
 void TApollo::takeOpenLock(TApollo& h, int fd)
 {
@@ -498,20 +491,11 @@ void TApollo::Close()
         std::rethrow_exception(failed);
 }
 
-bool TApollo::IsOpen() const
-{
-    return s_->img != nullptr;
-}
+bool TApollo::IsOpen() const { return s_->img != nullptr; }
 
-std::string TApollo::Path() const
-{
-    return s_->img ? s_->path : std::string();
-}
+std::string TApollo::Path() const { return s_->img ? s_->path : std::string(); }
 
-bool TApollo::Exclusive() const
-{
-    return s_->img && s_->exclusive;
-}
+bool TApollo::Exclusive() const { return s_->img && s_->exclusive; }
 
 bool TApollo::Encrypted() const
 {
@@ -599,8 +583,8 @@ int TApollo::SysProp(int property, int value)
     // has nothing it switches.
     if (property == 1009 && value == 0)
         return 0;
-    throw EXBaseError("The engine property " + std::to_string(property) + " with the value " + std::to_string(value) +
-                      " is not supported");
+    throw EXBaseError("The engine property " + std::to_string(property) + " with the value " + std::to_string(value)
+                      + " is not supported");
 }
 
 // ------------------------------------------------------ order, scope, filter
@@ -620,9 +604,9 @@ int TApollo::TagArea(const std::string& tagName) const
     const auto& tags = s_->img->tags();
     for (size_t i = 0; i < tags.size(); ++i) {
         const std::string& n = tags[i]->name;
-        if (n.size() == tagName.size() &&
-            std::equal(n.begin(), n.end(), tagName.begin(),
-                       [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); }))
+        if (n.size() == tagName.size()
+            && std::equal(n.begin(), n.end(), tagName.begin(),
+                          [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); }))
             return static_cast<int>(i) + 1;
     }
     return 0;
@@ -641,10 +625,7 @@ void TApollo::SetOrder(int order)
     s.itVersion = 0;
 }
 
-int TApollo::Order() const
-{
-    return s_->order;
-}
+int TApollo::Order() const { return s_->order; }
 
 void TApollo::SetScope(const std::string& low, const std::string& high)
 {
@@ -659,8 +640,8 @@ void TApollo::SetScope(const std::string& low, const std::string& high)
     auto l = detail::toCp1252(low, &bad);
     auto h = detail::toCp1252(high, &bad);
     if (!l || !h)
-        throw EXBaseError(s.where() + "the scope bound holds \"" + bad +
-                          "\", which the table's code page (Windows 1252) does not have");
+        throw EXBaseError(s.where() + "the scope bound holds \"" + bad
+                          + "\", which the table's code page (Windows 1252) does not have");
     s.low = l->substr(0, static_cast<size_t>(t->keyLength));
     s.high = h->substr(0, static_cast<size_t>(t->keyLength));
     s.scoped = true;
@@ -668,15 +649,9 @@ void TApollo::SetScope(const std::string& low, const std::string& high)
     s.scopeVersion = 0;
 }
 
-void TApollo::ClearScope()
-{
-    s_->scoped = false;
-}
+void TApollo::ClearScope() { s_->scoped = false; }
 
-bool TApollo::HasScope() const
-{
-    return s_->scoped;
-}
+bool TApollo::HasScope() const { return s_->scoped; }
 
 void TApollo::Query(const std::string& filter)
 {
@@ -698,10 +673,7 @@ void TApollo::Query(const std::string& filter)
         s.resolve();
 }
 
-const std::string& TApollo::Filter() const
-{
-    return s_->filterText;
-}
+const std::string& TApollo::Filter() const { return s_->filterText; }
 
 // ------------------------------------------------------------------ moving
 
@@ -771,15 +743,9 @@ long TApollo::RecCount() const
     return static_cast<long>(s_->img->count());
 }
 
-bool TApollo::Eof() const
-{
-    return s_->eof;
-}
+bool TApollo::Eof() const { return s_->eof; }
 
-bool TApollo::Bof() const
-{
-    return s_->bof;
-}
+bool TApollo::Bof() const { return s_->bof; }
 
 long TApollo::KeyCount()
 {
@@ -839,8 +805,8 @@ bool TApollo::Seek(const std::string& key)
     std::string bad;
     auto probe = detail::toCp1252(key, &bad);
     if (!probe)
-        throw EXBaseError(s.where() + "the search text holds \"" + bad +
-                          "\", which the table's code page (Windows 1252) does not have");
+        throw EXBaseError(s.where() + "the search text holds \"" + bad
+                          + "\", which the table's code page (Windows 1252) does not have");
     std::string p = probe->substr(0, static_cast<size_t>(t->keyLength));
     const TApolloEnv& env = TApolloEnv::instance();
     if (env.Exact)
@@ -951,15 +917,9 @@ Value TApollo::GetValue(int i) const
     return s_->buffer().GetValue(i);
 }
 
-bool TApollo::Deleted() const
-{
-    return s_->buffer().Deleted();
-}
+bool TApollo::Deleted() const { return s_->buffer().Deleted(); }
 
-RecordBuffer TApollo::Buffer() const
-{
-    return s_->buffer();
-}
+RecordBuffer TApollo::Buffer() const { return s_->buffer(); }
 
 RecordBuffer TApollo::BlankRecord() const
 {
@@ -979,10 +939,7 @@ Value TApollo::Evaluate(const Expression& expression) const
     return expression.Evaluate(b, s_->eof ? 0 : static_cast<long>(s_->rec));
 }
 
-Value TApollo::Evaluate(const std::string& expression) const
-{
-    return Evaluate(Compile(expression));
-}
+Value TApollo::Evaluate(const std::string& expression) const { return Evaluate(Compile(expression)); }
 
 // ----------------------------------------------------------------- writing
 
@@ -996,8 +953,8 @@ void TApollo::Replace(const RecordBuffer& record)
     const RecordBuffer::Origin& from = record.origin_;
     if (from.image == s.img->id() && from.recNo == s.rec) {
         if (from.generation != s.img->generation())
-            throw ERecordChanged(s.where() + "the table was written anew (packed) since record " +
-                                 std::to_string(s.rec) + " was read; the change was not stored");
+            throw ERecordChanged(s.where() + "the table was written anew (packed) since record " + std::to_string(s.rec)
+                                 + " was read; the change was not stored");
         if (from.stamp != s.img->stamp(s.rec))
             detail::recordChanged(s.path, s.rec);
     }

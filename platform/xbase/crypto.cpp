@@ -41,10 +41,7 @@ struct NoncePool {
 };
 thread_local NoncePool noncePool;
 
-void dropNoncePool()
-{
-    noncePool.used = sizeof noncePool.bytes;
-}
+void dropNoncePool() { noncePool.used = sizeof noncePool.bytes; }
 
 void freshNonce(unsigned char* out)
 {
@@ -112,8 +109,8 @@ Bytes16 headerDigest(std::string_view covered)
 {
     ensureSodium();
     Bytes16 out{};
-    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(covered.data()),
-                       covered.size(), nullptr, 0);
+    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(covered.data()), covered.size(),
+                       nullptr, 0);
     return out;
 }
 
@@ -121,8 +118,8 @@ TableKey::TableKey(const std::string& password, const Bytes16& salt) : salt_(sal
 {
     ensureSodium();
     unsigned char master[crypto_kdf_KEYBYTES];
-    crypto_generichash(master, sizeof master, reinterpret_cast<const unsigned char*>(password.data()),
-                       password.size(), salt.data(), salt.size());
+    crypto_generichash(master, sizeof master, reinterpret_cast<const unsigned char*>(password.data()), password.size(),
+                       salt.data(), salt.size());
     crypto_kdf_derive_from_key(recordKey_.data(), recordKey_.size(), 1, kdfContext, master);
     crypto_kdf_derive_from_key(checkKey_.data(), checkKey_.size(), 2, kdfContext, master);
     crypto_kdf_derive_from_key(headerKey_.data(), headerKey_.size(), 3, kdfContext, master);
@@ -148,8 +145,8 @@ Bytes16 TableKey::checkValue() const
 Bytes16 TableKey::headerSeal(std::string_view covered) const
 {
     Bytes16 out{};
-    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(covered.data()),
-                       covered.size(), headerKey_.data(), headerKey_.size());
+    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(covered.data()), covered.size(),
+                       headerKey_.data(), headerKey_.size());
     return out;
 }
 
@@ -171,9 +168,8 @@ void TableKey::seal(const char* plain, size_t length, uint64_t recNo, char* stor
     additionalData(ad, recNo, plain[0]);
     out[0] = static_cast<unsigned char>(plain[0]);
     crypto_aead_xchacha20poly1305_ietf_encrypt_detached(out + 1, tag, nullptr,
-                                                        reinterpret_cast<const unsigned char*>(plain) + 1,
-                                                        length - 1, ad, sizeof ad, nullptr, nonce,
-                                                        recordKey_.data());
+                                                        reinterpret_cast<const unsigned char*>(plain) + 1, length - 1,
+                                                        ad, sizeof ad, nullptr, nonce, recordKey_.data());
 }
 
 bool TableKey::open(const char* stored, size_t length, uint64_t recNo, char* plain) const
@@ -186,7 +182,8 @@ bool TableKey::open(const char* stored, size_t length, uint64_t recNo, char* pla
     plain[0] = stored[0];
     return crypto_aead_xchacha20poly1305_ietf_decrypt_detached(reinterpret_cast<unsigned char*>(plain) + 1, nullptr,
                                                                in + 1, length - 1, tag, ad, sizeof ad, nonce,
-                                                               recordKey_.data()) == 0;
+                                                               recordKey_.data())
+           == 0;
 }
 
 Bytes16 randomBytes16()
@@ -205,9 +202,6 @@ CryptoBlock newBlock(const std::string& password)
     return b;
 }
 
-bool sameBytes(const Bytes16& a, const Bytes16& b)
-{
-    return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
-}
+bool sameBytes(const Bytes16& a, const Bytes16& b) { return sodium_memcmp(a.data(), b.data(), a.size()) == 0; }
 
 } // namespace kemto::xbase::detail

@@ -47,7 +47,7 @@ constexpr size_t tagLength = 16;
 constexpr size_t sealFieldLength = nonceLength + tagLength;
 inline constexpr const char* sealFieldName = "_KMTSEAL";
 constexpr char sealFieldType = '0';
-constexpr unsigned char systemFieldFlags = 0x05;  // system column, binary
+constexpr unsigned char systemFieldFlags = 0x05; // system column, binary
 
 // The block after the backlink's leading 0x00 (that byte included).
 constexpr size_t cryptoBlockSize = 1 + 4 + 1 + 16 * 4;
@@ -62,9 +62,9 @@ struct CryptoBlock {
 };
 
 enum class BlockKind {
-    None,     // no block of ours
-    Earlier,  // format 1, no longer read
-    Unknown,  // our mark, a format this build does not know
+    None,    // no block of ours
+    Earlier, // format 1, no longer read
+    Unknown, // our mark, a format this build does not know
     Current,
 };
 

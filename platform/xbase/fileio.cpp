@@ -14,10 +14,7 @@ namespace kemto::xbase::detail {
 
 namespace fs = std::filesystem;
 
-std::string errnoText()
-{
-    return std::strerror(errno);
-}
+std::string errnoText() { return std::strerror(errno); }
 
 void readAt(int fd, uint64_t offset, void* data, size_t size, const std::string& path)
 {
@@ -57,7 +54,7 @@ void syncData(int fd, const std::string& path)
 
 FileId fileIdOf(int fd, const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0)
         throw EXBaseError("Table " + path + ": cannot be read: " + errnoText());
     return {st.st_dev, st.st_ino};
@@ -65,7 +62,7 @@ FileId fileIdOf(int fd, const std::string& path)
 
 std::optional<FileId> fileIdAt(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return FileId{st.st_dev, st.st_ino};
@@ -73,7 +70,7 @@ std::optional<FileId> fileIdAt(const std::string& path)
 
 uint64_t fileSizeOf(int fd, const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0)
         throw EXBaseError("Table " + path + ": cannot be read: " + errnoText());
     return static_cast<uint64_t>(st.st_size);
@@ -81,29 +78,26 @@ uint64_t fileSizeOf(int fd, const std::string& path)
 
 ContentLock::ContentLock(int fd, bool exclusive, const std::string& path) : fd_(fd)
 {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
-    fl.l_len = 0;  // the whole file, however long it grows
+    fl.l_len = 0; // the whole file, however long it grows
     while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
         if (errno == EINTR)
             continue;
-        throw EXBaseError("Table " + path + ": cannot be locked for " + (exclusive ? "writing" : "reading") + ": " +
-                          errnoText());
+        throw EXBaseError("Table " + path + ": cannot be locked for " + (exclusive ? "writing" : "reading") + ": "
+                          + errnoText());
     }
 }
 
-ContentLock::~ContentLock()
-{
-    release();
-}
+ContentLock::~ContentLock() { release(); }
 
 void ContentLock::release()
 {
     if (fd_ < 0)
         return;
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
     ::fcntl(fd_, F_OFD_SETLK, &fl);

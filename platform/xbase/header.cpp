@@ -22,18 +22,15 @@ constexpr size_t blockStampAt = 38, blockStampLength = 32;
     throw ETableDamaged("Table " + path + " is damaged: " + what);
 }
 
-std::string n(uint64_t v)
-{
-    return std::to_string(v);
-}
+std::string n(uint64_t v) { return std::to_string(v); }
 
 } // namespace
 
 uint32_t le32(const void* v)
 {
     const auto* p = static_cast<const unsigned char*>(v);
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
+           | static_cast<uint32_t>(p[3]) << 24;
 }
 
 uint16_t le16(const void* v)
@@ -114,8 +111,9 @@ Header parseHeader(std::string_view bytes, uint64_t size, const std::string& pat
         }
     }
     if (kind == BlockKind::Earlier)
-        throw EXBaseError(where + "the table is encrypted in an earlier form of this program's tables, whose records "
-                                  "carry no seal; that form is no longer read, so the table must be made anew");
+        throw EXBaseError(where
+                          + "the table is encrypted in an earlier form of this program's tables, whose records "
+                            "carry no seal; that form is no longer read, so the table must be made anew");
     if (kind == BlockKind::Unknown || (kind == BlockKind::None && b[15] == 0x01))
         damaged(path, "its header is damaged, or the table is encrypted in a form this program does not know");
     if (kind == BlockKind::Current) {
@@ -138,13 +136,13 @@ Header parseHeader(std::string_view bytes, uint64_t size, const std::string& pat
     if (h.headerLength < 32 + 32 + 1)
         damaged(path, "the header length " + n(h.headerLength) + " is too small for one field");
     if (h.headerLength > size || h.headerLength > bytes.size())
-        damaged(path, "the header length " + n(h.headerLength) + " runs past the end of the file (" + n(size) +
-                          " bytes)");
+        damaged(path,
+                "the header length " + n(h.headerLength) + " runs past the end of the file (" + n(size) + " bytes)");
     if (b[15] > 1)
         throw EXBaseError(where + "the encryption flag " + n(b[15]) + " is not known");
     if (b[29] != 0x00 && b[29] != 0x03)
-        throw EXBaseError(where + "the code page mark " + n(b[29]) +
-                          " is not Windows 1252, the only code page this program reads");
+        throw EXBaseError(where + "the code page mark " + n(b[29])
+                          + " is not Windows 1252, the only code page this program reads");
     std::vector<FieldDef> fields;
     std::vector<unsigned char> flags;
     size_t pos = 32;
@@ -174,23 +172,22 @@ Header parseHeader(std::string_view bytes, uint64_t size, const std::string& pat
             for (const FieldDef& g : fields)
                 expected += static_cast<uint32_t>(g.length);
             if (displacement != expected)
-                throw EXBaseError(where + which + " (" + f.name + ") is damaged: it says the field lies at " +
-                                  n(displacement) + ", not " + n(expected));
+                throw EXBaseError(where + which + " (" + f.name + ") is damaged: it says the field lies at "
+                                  + n(displacement) + ", not " + n(expected));
         }
         fields.push_back(f);
         flags.push_back(d[18]);
         pos += 32;
     }
     if (!terminated)
-        throw EXBaseError(where + "the field descriptors are not ended within the header length " +
-                          n(h.headerLength));
+        throw EXBaseError(where + "the field descriptors are not ended within the header length " + n(h.headerLength));
     if (h.sealed) {
         if (pos + 1 != h.blockAt)
             damaged(path, "its seal block does not follow its field descriptors");
-        const bool sealField = !fields.empty() && fields.back().name == sealFieldName &&
-                               fields.back().type == sealFieldType &&
-                               fields.back().length == static_cast<int>(sealFieldLength) &&
-                               flags.back() == systemFieldFlags;
+        const bool sealField = !fields.empty() && fields.back().name == sealFieldName
+                               && fields.back().type == sealFieldType
+                               && fields.back().length == static_cast<int>(sealFieldLength)
+                               && flags.back() == systemFieldFlags;
         if (!sealField)
             damaged(path, "its records lack the seal field an encrypted table ends them with");
         fields.pop_back();
@@ -200,8 +197,8 @@ Header parseHeader(std::string_view bytes, uint64_t size, const std::string& pat
     try {
         for (FieldDef& f : fields) {
             if (f.type == 'M' || f.type == 'G' || f.type == 'B' || f.type == 'P')
-                throw EXBaseError("field " + f.name + " has the memo type " + std::string(1, f.type) +
-                                  ", which this program does not read");
+                throw EXBaseError("field " + f.name + " has the memo type " + std::string(1, f.type)
+                                  + ", which this program does not read");
         }
         h.layout = std::make_shared<RecordLayout>(fields);
     } catch (const EXBaseError& e) {
@@ -209,8 +206,8 @@ Header parseHeader(std::string_view bytes, uint64_t size, const std::string& pat
     }
     const int need = h.layout->RecordLength() + (h.sealed ? static_cast<int>(sealFieldLength) : 0);
     if (need != h.fileRecordLength)
-        throw EXBaseError(where + "the record length " + n(static_cast<uint64_t>(h.fileRecordLength)) +
-                          " does not match its fields, which need " + n(static_cast<uint64_t>(need)));
+        throw EXBaseError(where + "the record length " + n(static_cast<uint64_t>(h.fileRecordLength))
+                          + " does not match its fields, which need " + n(static_cast<uint64_t>(need)));
     h.bytes.assign(bytes.substr(0, h.headerLength));
     return h;
 }
@@ -220,20 +217,19 @@ void checkSize(const Header& h, uint64_t size, int firstTrailing, const std::str
     const uint64_t length = static_cast<uint64_t>(h.fileRecordLength);
     const uint64_t area = size - h.headerLength;
     const uint64_t need = static_cast<uint64_t>(h.count) * length;
-    const std::string holds = "its " + n(size) + " bytes hold " + n(area / length) + " whole records of " + n(length) +
-                              " bytes after the header of " + n(h.headerLength) + " bytes";
+    const std::string holds = "its " + n(size) + " bytes hold " + n(area / length) + " whole records of " + n(length)
+                              + " bytes after the header of " + n(h.headerLength) + " bytes";
     if (need > area)
         damaged(path, "the record count " + n(h.count) + " runs past the end of the file: " + holds);
     const uint64_t trailing = area - need;
     if (trailing == 0 || (trailing == 1 && firstTrailing == 0x1A))
         return;
     if (firstTrailing == 0x1A)
-        damaged(path, n(trailing - 1) + " bytes follow the end mark after its last record (record " + n(h.count) +
-                          ")");
+        damaged(path, n(trailing - 1) + " bytes follow the end mark after its last record (record " + n(h.count) + ")");
     if (trailing <= length)
-        return;  // an append cut short: the next one writes over it
-    damaged(path, "the record count " + n(h.count) + " is lower than the file holds: " + holds +
-                      ", and an append cut short leaves at most one record uncounted");
+        return; // an append cut short: the next one writes over it
+    damaged(path, "the record count " + n(h.count) + " is lower than the file holds: " + holds
+                      + ", and an append cut short leaves at most one record uncounted");
 }
 
 void checkHeaderSeal(const Header& h, const TableKey& key, const std::string& path)
@@ -303,8 +299,9 @@ bool sameShape(std::string_view a, std::string_view b, const Header& shape)
     if (a.size() < length || b.size() < length)
         return false;
     auto skip = [&](size_t i) {
-        return (i >= 1 && i < 8) || (i >= counterAt && i < counterAt + 4) ||
-               (shape.sealed && i >= shape.blockAt + blockStampAt && i < shape.blockAt + blockStampAt + blockStampLength);
+        return (i >= 1 && i < 8) || (i >= counterAt && i < counterAt + 4)
+               || (shape.sealed && i >= shape.blockAt + blockStampAt
+                   && i < shape.blockAt + blockStampAt + blockStampLength);
     };
     for (size_t i = 0; i < length; ++i)
         if (!skip(i) && a[i] != b[i])

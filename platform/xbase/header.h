@@ -40,16 +40,16 @@ void putDate(char* p, const Date& d);
 Date today();
 
 struct Header {
-    std::string bytes;           // headerLength bytes, as in the file
+    std::string bytes; // headerLength bytes, as in the file
     unsigned char version = 0x30;
     uint32_t count = 0;
     uint32_t headerLength = 0;
-    int fileRecordLength = 0;    // in the file; an encrypted table's includes the seal field
+    int fileRecordLength = 0; // in the file; an encrypted table's includes the seal field
     Date lastUpdate;
     uint32_t changeCounter = 0;
-    std::shared_ptr<const RecordLayout> layout;  // the fields the layers above see
+    std::shared_ptr<const RecordLayout> layout; // the fields the layers above see
     bool sealed = false;
-    size_t blockAt = 0;          // the crypto block, right after the 0x0D
+    size_t blockAt = 0; // the crypto block, right after the 0x0D
     CryptoBlock block;
 
     // The leading bytes that every write of the count rewrites (whole, in

@@ -47,10 +47,7 @@ std::string canonicalPath(const std::string& path)
     return ec ? path : p.string();
 }
 
-std::string n(uint64_t v)
-{
-    return std::to_string(v);
-}
+std::string n(uint64_t v) { return std::to_string(v); }
 
 bool numericText(std::string_view b)
 {
@@ -99,7 +96,9 @@ bool dateText(std::string_view b)
     }
     using namespace std::chrono;
     int y = v / 10000;
-    return y >= 1 && year_month_day{year{y}, month{static_cast<unsigned>(v / 100 % 100)}, day{static_cast<unsigned>(v % 100)}}.ok();
+    return y >= 1
+           && year_month_day{year{y}, month{static_cast<unsigned>(v / 100 % 100)}, day{static_cast<unsigned>(v % 100)}}
+                  .ok();
 }
 
 } // namespace
@@ -127,7 +126,8 @@ std::string findTableFile(const std::string& dir, const std::string& name)
     if (fs::is_regular_file(direct, ec))
         return direct.string();
     auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return s;
     };
     const std::string key = lower(fs::path(wanted).filename().string());
@@ -223,8 +223,8 @@ TableImage::Contents TableImage::readContents(int fd) const
     c.id = fileIdOf(fd, path_);
     const uint64_t size = fileSizeOf(fd, path_);
     if (size > maxTableBytes)
-        throw EXBaseError("Table " + path_ + " is too large to load: its " + n(size) +
-                          " bytes are more than the 2 GB (" + n(maxTableBytes) + " bytes) a table may hold");
+        throw EXBaseError("Table " + path_ + " is too large to load: its " + n(size) + " bytes are more than the 2 GB ("
+                          + n(maxTableBytes) + " bytes) a table may hold");
     unsigned char first[32] = {};
     readAt(fd, 0, first, static_cast<size_t>(std::min<uint64_t>(size, 32)), path_);
     std::string bytes(size < 32 ? static_cast<size_t>(size) : headerReadLength(first, size), '\0');
@@ -260,23 +260,20 @@ void TableImage::load()
     buildTags();
 }
 
-std::string TableImage::noMemory() const
-{
-    return "Table " + path_ + ": there is not enough memory to load it";
-}
+std::string TableImage::noMemory() const { return "Table " + path_ + ": there is not enough memory to load it"; }
 
 std::string TableImage::sealFailed(uint32_t recNo) const
 {
-    return "Table " + path_ + " is damaged: record " + n(recNo) +
-           " fails its seal (it was changed, or comes from another place); it is not shown";
+    return "Table " + path_ + " is damaged: record " + n(recNo)
+           + " fails its seal (it was changed, or comes from another place); it is not shown";
 }
 
 void TableImage::validateRecord(uint32_t r, const char* rec) const
 {
     const RecordLayout& layout = *head_.layout;
     if (rec[0] != ' ' && rec[0] != '*')
-        throw ETableDamaged("Table " + path_ + " is damaged: record " + n(r) +
-                            " has a delete flag that is neither blank nor *");
+        throw ETableDamaged("Table " + path_ + " is damaged: record " + n(r)
+                            + " has a delete flag that is neither blank nor *");
     for (int i = 0; i < layout.FieldCount(); ++i) {
         const FieldDef& f = layout.Field(i);
         std::string_view v(rec + layout.Offset(i), static_cast<size_t>(f.length));
@@ -284,14 +281,23 @@ void TableImage::validateRecord(uint32_t r, const char* rec) const
         const char* kind = "";
         switch (f.type) {
         case 'N':
-        case 'F': ok = numericText(v); kind = "a number"; break;
-        case 'D': ok = dateText(v); kind = "a date"; break;
-        case 'L': ok = std::string_view(" ?TtYyFfNn").find(v[0]) != std::string_view::npos; kind = "a logical value"; break;
+        case 'F':
+            ok = numericText(v);
+            kind = "a number";
+            break;
+        case 'D':
+            ok = dateText(v);
+            kind = "a date";
+            break;
+        case 'L':
+            ok = std::string_view(" ?TtYyFfNn").find(v[0]) != std::string_view::npos;
+            kind = "a logical value";
+            break;
         default: break;
         }
         if (!ok)
-            throw ETableDamaged("Table " + path_ + " is damaged: record " + n(r) + ": field " + f.name + " holds \"" +
-                                fromCp1252(v) + "\", which is not " + kind);
+            throw ETableDamaged("Table " + path_ + " is damaged: record " + n(r) + ": field " + f.name + " holds \""
+                                + fromCp1252(v) + "\", which is not " + kind);
     }
 }
 
@@ -309,15 +315,18 @@ void TableImage::openRecords(const TableKey& key, const std::string& stored, uin
     const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
     plain.assign(static_cast<size_t>(count) * length, '\0');
     nonces.assign(static_cast<size_t>(count) * nonceLength, '\0');
-    parallelFor(count, [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to; ++i) {
-            const char* in = stored.data() + static_cast<size_t>(i) * fileLength;
-            const uint32_t recNo = first + i;
-            if (!key.open(in, length, recNo, plain.data() + static_cast<size_t>(i) * length))
-                throw ETableDamaged(sealFailed(recNo));
-            std::memcpy(nonces.data() + static_cast<size_t>(i) * nonceLength, in + length, nonceLength);
-        }
-    }, 4096);
+    parallelFor(
+        count,
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i) {
+                const char* in = stored.data() + static_cast<size_t>(i) * fileLength;
+                const uint32_t recNo = first + i;
+                if (!key.open(in, length, recNo, plain.data() + static_cast<size_t>(i) * length))
+                    throw ETableDamaged(sealFailed(recNo));
+                std::memcpy(nonces.data() + static_cast<size_t>(i) * nonceLength, in + length, nonceLength);
+            }
+        },
+        4096);
     validateRecords(plain, first);
 }
 
@@ -339,8 +348,8 @@ void TableImage::buildTags()
         }
         const char want = tag->keyType;
         if (tag->expression.Type() != want)
-            throw EXBaseError("Table " + path_ + ": the index tag " + t.name + " needs a " +
-                              (want == 'N' ? "numeric" : "text") + " key expression");
+            throw EXBaseError("Table " + path_ + ": the index tag " + t.name + " needs a "
+                              + (want == 'N' ? "numeric" : "text") + " key expression");
         if (want == 'C')
             tag->keyLength = std::clamp(tag->expression.Width(), 1, maxKeyLength);
         tags_.push_back(std::move(tag));
@@ -354,10 +363,13 @@ void TableImage::buildTags()
 void TableImage::fillTags()
 {
     // Each tag has its own expression and key store, so they build side by side.
-    parallelFor(static_cast<uint32_t>(tags_.size()), [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to; ++i)
-            tags_[i]->fill(count_, [this](uint32_t r) { return record(r); });
-    }, 1);
+    parallelFor(
+        static_cast<uint32_t>(tags_.size()),
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i)
+                tags_[i]->fill(count_, [this](uint32_t r) { return record(r); });
+        },
+        1);
 }
 
 void TableImage::catchUpTags()
@@ -380,10 +392,13 @@ void TableImage::catchUpTags()
     }
     if (whole.empty())
         return;
-    parallelFor(static_cast<uint32_t>(whole.size()), [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to; ++i)
-            whole[i]->fill(count_, [this](uint32_t r) { return record(r); });
-    }, 1);
+    parallelFor(
+        static_cast<uint32_t>(whole.size()),
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i)
+                whole[i]->fill(count_, [this](uint32_t r) { return record(r); });
+        },
+        1);
     ++version_;
 }
 
@@ -406,9 +421,9 @@ void TableImage::unlock(const std::string& password)
         return;
     TableKey k(password, head_.block.salt);
     if (!sameBytes(k.checkValue(), head_.block.check))
-        throw EWrongPassword("Table " + path_ +
-                             ": the password does not open this encrypted table (the table itself is sound: its "
-                             "header passes its check)");
+        throw EWrongPassword("Table " + path_
+                             + ": the password does not open this encrypted table (the table itself is sound: its "
+                               "header passes its check)");
     if (key_)
         return;
     checkHeaderSeal(head_, k, path_);
@@ -474,25 +489,25 @@ void TableImage::reloadReplaced()
     std::string plain, nonces;
     std::optional<TableKey> key;
     try {
-        if (c.head.layout->Fields().size() != head_.layout->Fields().size() ||
-            c.head.layout->RecordLength() != recordLength_ || c.head.sealed != head_.sealed)
-            throw EXBaseError("Table " + path_ +
-                              " was made anew with other fields by another copy of the program; close it and open "
-                              "it again");
+        if (c.head.layout->Fields().size() != head_.layout->Fields().size()
+            || c.head.layout->RecordLength() != recordLength_ || c.head.sealed != head_.sealed)
+            throw EXBaseError("Table " + path_
+                              + " was made anew with other fields by another copy of the program; close it and open "
+                                "it again");
         for (int i = 0; i < c.head.layout->FieldCount(); ++i) {
             const FieldDef& a = c.head.layout->Field(i);
             const FieldDef& b = head_.layout->Field(i);
             if (a.name != b.name || a.type != b.type || a.length != b.length || a.decimals != b.decimals)
-                throw EXBaseError("Table " + path_ +
-                                  " was made anew with other fields by another copy of the program; close it and "
-                                  "open it again");
+                throw EXBaseError("Table " + path_
+                                  + " was made anew with other fields by another copy of the program; close it and "
+                                    "open it again");
         }
         if (c.head.sealed) {
             key.emplace(password_, c.head.block.salt);
             if (!sameBytes(key->checkValue(), c.head.block.check))
-                throw EWrongPassword("Table " + path_ +
-                                     " was written anew by another copy of the program under a password this copy "
-                                     "was not given");
+                throw EWrongPassword("Table " + path_
+                                     + " was written anew by another copy of the program under a password this copy "
+                                       "was not given");
             checkHeaderSeal(c.head, *key, path_);
             openRecords(*key, c.stored, 1, c.head.count, plain, nonces);
         } else {
@@ -507,7 +522,7 @@ void TableImage::reloadReplaced()
     fd_ = fd;
     writable_ = writable;
     fileId_ = c.id;
-    c.head.layout = head_.layout;  // same fields: expressions compiled on it hold
+    c.head.layout = head_.layout; // same fields: expressions compiled on it hold
     head_ = std::move(c.head);
     count_ = head_.count;
     written_ = count_;
@@ -557,8 +572,8 @@ void TableImage::syncLocked()
         return;
     const std::string prefix = readPrefix();
     if (count < count_)
-        throw ETableDamaged("Table " + path_ + " is damaged: its record count fell from " + n(count_) + " to " +
-                            n(count) + " while it was open (no write of the program does that)");
+        throw ETableDamaged("Table " + path_ + " is damaged: its record count fell from " + n(count_) + " to "
+                            + n(count) + " while it was open (no write of the program does that)");
     Header now = head_;
     now.count = count;
     const uint64_t size = fileSizeOf(fd_, path_);
@@ -600,7 +615,8 @@ bool TableImage::sameOnDisk(uint32_t recNo, const char* stored) const
 {
     if (head_.sealed)
         return std::memcmp(stored + recordLength_, nonces_.data() + static_cast<size_t>(recNo - 1) * nonceLength,
-                           nonceLength) == 0;
+                           nonceLength)
+               == 0;
     return std::memcmp(stored, record(recNo), static_cast<size_t>(recordLength_)) == 0;
 }
 
@@ -655,9 +671,9 @@ std::string TableImage::stored(std::string_view plain, uint32_t recNo) const
 
 void recordChanged(const std::string& path, uint32_t recNo)
 {
-    throw ERecordChanged("Table " + path + ", record " + n(recNo) +
-                         ": the record was changed by another copy of the program. Nothing was stored; the row "
-                         "now shows what is on disk.");
+    throw ERecordChanged("Table " + path + ", record " + n(recNo)
+                         + ": the record was changed by another copy of the program. Nothing was stored; the row "
+                           "now shows what is on disk.");
 }
 
 void TableImage::refresh()
@@ -679,8 +695,8 @@ void TableImage::refresh()
 void TableImage::checkRoom(uint32_t count) const
 {
     if (head_.recordAt(count + 1) + 1 > maxTableBytes)
-        throw EXBaseError("Table " + path_ + " is full: " + n(count) + " records would make it larger than the 2 GB (" +
-                          n(maxTableBytes) + " bytes) a table may hold");
+        throw EXBaseError("Table " + path_ + " is full: " + n(count) + " records would make it larger than the 2 GB ("
+                          + n(maxTableBytes) + " bytes) a table may hold");
 }
 
 void TableImage::touchDate()
@@ -780,8 +796,8 @@ uint32_t TableImage::appendRecord(std::string_view bytes)
     std::string prefix = readPrefix();
     const uint32_t onDisk = le32(prefix.data() + 4);
     if (onDisk < count_)
-        throw ETableDamaged("Table " + path_ + " is damaged: its record count fell from " + n(count_) + " to " +
-                            n(onDisk) + " while it was open (no write of the program does that)");
+        throw ETableDamaged("Table " + path_ + " is damaged: its record count fell from " + n(count_) + " to "
+                            + n(onDisk) + " while it was open (no write of the program does that)");
     if (onDisk > count_)
         takeIn(count_ + 1, onDisk);
     const uint32_t recNo = onDisk + 1;
@@ -829,14 +845,17 @@ void TableImage::writePending()
         if (batch_.size() < bytes)
             batch_.resize(bytes);
         nonces_.resize(static_cast<size_t>(count_) * nonceLength);
-        parallelFor(n, [&](uint32_t from, uint32_t to) {
-            for (uint32_t i = from; i < to; ++i) {
-                char* o = batch_.data() + static_cast<size_t>(i) * fileLength;
-                key_->seal(record(first + i), length, first + i, o);
-                std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength, o + length,
-                            nonceLength);
-            }
-        }, 2048);
+        parallelFor(
+            n,
+            [&](uint32_t from, uint32_t to) {
+                for (uint32_t i = from; i < to; ++i) {
+                    char* o = batch_.data() + static_cast<size_t>(i) * fileLength;
+                    key_->seal(record(first + i), length, first + i, o);
+                    std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength, o + length,
+                                nonceLength);
+                }
+            },
+            2048);
         writeAt(fd_, at, batch_.data(), bytes, path_);
     }
     // The disk starts on the batch now, so the sync at the end waits less.

@@ -69,12 +69,12 @@ struct Tag {
     std::string name;
     Expression expression;
     char keyType = 'C';
-    int keyLength = 0;        // text keys
-    std::string textKeys;     // keyLength bytes per record, slot 0 unused
+    int keyLength = 0;    // text keys
+    std::string textKeys; // keyLength bytes per record, slot 0 unused
     std::vector<long double> numberKeys;
     std::set<uint32_t, TagLess> order{TagLess{this}};
-    uint32_t keyed = 0;       // records 1..keyed are in the order
-    std::shared_ptr<const RecordLayout> layout;  // the expression's
+    uint32_t keyed = 0;                         // records 1..keyed are in the order
+    std::shared_ptr<const RecordLayout> layout; // the expression's
     // While fill() puts a sorted order in: each record's place in it, which
     // the comparison reads instead of the keys, and the two records the
     // insertion compares, with their places.
@@ -177,8 +177,8 @@ private:
 
     // Opens the stored records [first, first + n) into plain records and
     // nonces; ETableDamaged names the first that fails its seal.
-    void openRecords(const TableKey& key, const std::string& stored, uint32_t first, uint32_t n,
-                     std::string& plain, std::string& nonces) const;
+    void openRecords(const TableKey& key, const std::string& stored, uint32_t first, uint32_t n, std::string& plain,
+                     std::string& nonces) const;
     std::string sealFailed(uint32_t recNo) const;
     std::string noMemory() const;
     void validateRecord(uint32_t recNo, const char* rec) const;
@@ -211,12 +211,12 @@ private:
     int fd_ = -1;
     bool writable_ = false;
     FileId fileId_;
-    Header head_;              // as this copy last knew the file
+    Header head_; // as this copy last knew the file
     uint32_t count_ = 0;
-    int recordLength_ = 0;     // as the layers above see it
-    std::string records_;      // count_ records in clear
-    std::string nonces_;       // encrypted: each record's nonce as last read or written
-    std::string raw_;          // encrypted, until the password is given: the records as stored
+    int recordLength_ = 0; // as the layers above see it
+    std::string records_;  // count_ records in clear
+    std::string nonces_;   // encrypted: each record's nonce as last read or written
+    std::string raw_;      // encrypted, until the password is given: the records as stored
     std::optional<TableKey> key_;
     std::string password_;
     std::vector<std::unique_ptr<Tag>> tags_;
@@ -225,9 +225,9 @@ private:
     uint64_t version_ = 1;
     uint64_t generation_ = 1;
     bool exclusive_ = false;
-    uint32_t written_ = 0;     // exclusive: records after this one are not written yet
-    std::string batch_;        // exclusive: the sealed batch on its way to the file
-    bool headerBehind_ = false;  // exclusive: the count on disk lags
+    uint32_t written_ = 0;      // exclusive: records after this one are not written yet
+    std::string batch_;         // exclusive: the sealed batch on its way to the file
+    bool headerBehind_ = false; // exclusive: the count on disk lags
     bool unsynced_ = false;
 };
 

@@ -40,25 +40,13 @@ bool TagLess::operator()(uint32_t a, uint32_t b) const
     return c != 0 ? c < 0 : a < b;
 }
 
-bool TagLess::operator()(uint32_t a, const TextProbe& p) const
-{
-    return tag->compare(a, p.key) < 0;
-}
+bool TagLess::operator()(uint32_t a, const TextProbe& p) const { return tag->compare(a, p.key) < 0; }
 
-bool TagLess::operator()(const TextProbe& p, uint32_t a) const
-{
-    return tag->compare(a, p.key) > 0;
-}
+bool TagLess::operator()(const TextProbe& p, uint32_t a) const { return tag->compare(a, p.key) > 0; }
 
-bool TagLess::operator()(uint32_t a, const NumberProbe& p) const
-{
-    return tag->numberKeys[a] < p.value;
-}
+bool TagLess::operator()(uint32_t a, const NumberProbe& p) const { return tag->numberKeys[a] < p.value; }
 
-bool TagLess::operator()(const NumberProbe& p, uint32_t a) const
-{
-    return p.value < tag->numberKeys[a];
-}
+bool TagLess::operator()(const NumberProbe& p, uint32_t a) const { return p.value < tag->numberKeys[a]; }
 
 void Tag::resize(uint32_t count)
 {
@@ -68,10 +56,7 @@ void Tag::resize(uint32_t count)
         textKeys.resize((static_cast<size_t>(count) + 1) * static_cast<size_t>(keyLength), ' ');
 }
 
-void Tag::storeKey(uint32_t recNo, const char* record)
-{
-    storeKey(expression, recNo, record);
-}
+void Tag::storeKey(uint32_t recNo, const char* record) { storeKey(expression, recNo, record); }
 
 void Tag::storeKey(const Expression& e, uint32_t recNo, const char* record)
 {
@@ -95,12 +80,15 @@ void Tag::fill(uint32_t count, const std::function<const char*(uint32_t)>& recor
     resize(count);
     // Keys of different records go to different slots; each slice evaluates
     // an expression of its own (evaluation keeps its text in the nodes).
-    parallelFor(count, [&](uint32_t from, uint32_t to) {
-        const bool alone = from == 0 && to == count;
-        const Expression own = alone ? expression : Expression::Compile(expression.Text(), layout);
-        for (uint32_t r = from + 1; r <= to; ++r)
-            storeKey(own, r, record(r));
-    }, 8192);
+    parallelFor(
+        count,
+        [&](uint32_t from, uint32_t to) {
+            const bool alone = from == 0 && to == count;
+            const Expression own = alone ? expression : Expression::Compile(expression.Text(), layout);
+            for (uint32_t r = from + 1; r <= to; ++r)
+                storeKey(own, r, record(r));
+        },
+        8192);
     std::vector<uint32_t> sorted(count);
     if (keyType == 'C') {
         // Sort on the first eight key bytes read big-endian, which orders

@@ -50,7 +50,7 @@ TEST_F(DatasetCopies, APostOrDeleteOfARowTheOtherCopyChangedIsRefusedAndShowsThe
     EXPECT_THROW(tbl.Post(), xbase::ERecordChanged);
     EXPECT_EQ(tbl.State(), TDataSetState::dsBrowse);
     EXPECT_FALSE(tbl.Modified());
-    EXPECT_EQ(stateChanges, 2);  // into edit, back to browse
+    EXPECT_EQ(stateChanges, 2); // into edit, back to browse
     EXPECT_EQ(name(), "theirs");
     EXPECT_EQ(tbl.RecNo(), 1);
     // Made again from what is shown, the edit is kept.

@@ -30,10 +30,7 @@ using namespace kemto::xbase;
 
 namespace {
 
-std::string trimmed(std::string s)
-{
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-}
+std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 void open(TApollo& t, char** argv)
 {

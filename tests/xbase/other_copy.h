@@ -36,9 +36,6 @@ inline int waitOtherCopy(pid_t pid)
     return WEXITSTATUS(status);
 }
 
-inline int runOtherCopy(const std::vector<std::string>& args)
-{
-    return waitOtherCopy(startOtherCopy(args));
-}
+inline int runOtherCopy(const std::vector<std::string>& args) { return waitOtherCopy(startOtherCopy(args)); }
 
 } // namespace kemto::test

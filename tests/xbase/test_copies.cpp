@@ -20,10 +20,7 @@ using kemto::test::waitOtherCopy;
 
 const std::string password = "k3m9x2t7";
 
-std::string trimmed(std::string s)
-{
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-}
+std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 class CopiesTest : public XBaseTest {
 protected:
@@ -88,7 +85,7 @@ TEST_F(CopiesTest, TwoCopiesAppendingAndEditingAtOnceLoseNothing)
     t.SetPassword(password);
     ASSERT_EQ(t.RecCount(), targets + 2 * rounds);
     std::set<std::string> appended;
-    std::map<long, std::pair<std::string, std::string>> finalText;  // TEXT, PREV
+    std::map<long, std::pair<std::string, std::string>> finalText; // TEXT, PREV
     for (t.GoTop(); !t.Eof(); t.Skip()) {
         if (trimmed(t.GetString(0)) == "A")
             EXPECT_TRUE(appended.insert(trimmed(t.GetString(1))).second) << "appended twice: " << t.GetString(1);
@@ -102,7 +99,7 @@ TEST_F(CopiesTest, TwoCopiesAppendingAndEditingAtOnceLoseNothing)
     // The kept edits of each record form one chain from its first text to
     // what it holds now: two kept edits of the same text would mean one
     // copy wrote over the other's edit unseen.
-    std::map<long, std::map<std::string, std::string>> next;  // record: prev -> new
+    std::map<long, std::map<std::string, std::string>> next; // record: prev -> new
     std::map<long, std::set<std::string>> shown, refused;
     long keptCount = 0, refusedCount = 0;
     for (const std::string& log : {logA, logB}) {
@@ -111,7 +108,8 @@ TEST_F(CopiesTest, TwoCopiesAppendingAndEditingAtOnceLoseNothing)
         long recNo = 0;
         while (in >> outcome >> recNo >> id >> other) {
             if (outcome == "kept") {
-                EXPECT_TRUE(next[recNo].emplace(other, id).second) << "two edits of record " << recNo << " from " << other;
+                EXPECT_TRUE(next[recNo].emplace(other, id).second)
+                    << "two edits of record " << recNo << " from " << other;
                 ++keptCount;
             } else {
                 refused[recNo].insert(id);
@@ -146,9 +144,9 @@ TEST_F(CopiesTest, TwoCopiesAppendingAndEditingAtOnceLoseNothing)
 
 struct RefusedCase {
     const char* name;
-    const char* otherDoes;   // set or delete
-    bool refreshFirst;       // this copy takes in the other's write before it writes
-    bool viaDelete;          // this copy deletes instead of editing
+    const char* otherDoes; // set or delete
+    bool refreshFirst;     // this copy takes in the other's write before it writes
+    bool viaDelete;        // this copy deletes instead of editing
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -245,7 +243,7 @@ TEST_F(CopiesTest, APackByTheOtherCopyIsFollowed)
     TApollo t;
     open(t);
     t.Go(5);
-    ASSERT_EQ(other({"pack"}), 0);  // drops the deleted gallons (record 12)
+    ASSERT_EQ(other({"pack"}), 0); // drops the deleted gallons (record 12)
     t.Refresh();
     // The file was written anew: the handle starts again at its top.
     EXPECT_EQ(t.RecCount(), 12);
@@ -263,7 +261,7 @@ struct OpenCase {
     const char* name;
     bool mineExclusive;
     const char* theirs;
-    int expected;  // the other copy's exit status: 0 opened, 4 in use
+    int expected; // the other copy's exit status: 0 opened, 4 in use
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }

@@ -16,10 +16,7 @@ const std::string password = "k3m9x2t7";
 const size_t unitsHeader = 32 + 32 * 16 + 1 + 263;
 const size_t blockAt = 32 + 32 * 16 + 1;
 
-size_t unitsRecordLength()
-{
-    return static_cast<size_t>(RecordLayout(findLayout("UNITS.DBF")->fields).RecordLength());
-}
+size_t unitsRecordLength() { return static_cast<size_t>(RecordLayout(findLayout("UNITS.DBF")->fields).RecordLength()); }
 
 class CryptoTest : public XBaseTest {
 protected:
@@ -288,8 +285,7 @@ protected:
 
     // Every record as the layers above get it, deleted ones included; empty
     // when the table does not open.
-    std::string contentOf(const std::string& bytes, std::string* error = nullptr,
-                          bool* damageError = nullptr)
+    std::string contentOf(const std::string& bytes, std::string* error = nullptr, bool* damageError = nullptr)
     {
         writeFile(file, bytes);
         TApolloEnv::instance().Deleted = false;
@@ -326,8 +322,8 @@ TEST_F(SealedDamage, EveryFlippedBitOpensTheSameOrGivesTheDamageError)
     // change counter, the unused rest of the backlink and the end mark.
     const size_t blockEnd = 32 + 32 * 3 + 1 + detail::cryptoBlockSize, header = 32 + 32 * 3 + 1 + 263;
     auto mayOpen = [&](size_t byte) {
-        return (byte >= 1 && byte <= 3) || (byte >= 16 && byte <= 19) || (byte >= blockEnd && byte < header) ||
-               byte == sound.size() - 1;
+        return (byte >= 1 && byte <= 3) || (byte >= 16 && byte <= 19) || (byte >= blockEnd && byte < header)
+               || byte == sound.size() - 1;
     };
     for (size_t byte = 0; byte < sound.size(); ++byte) {
         for (int bit = 0; bit < 8; ++bit) {
@@ -418,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Seals, SealedTamper, ::testing::ValuesIn(tampers),
 TEST_F(SealedDamage, ARecordThatFailsItsSealLeavesNothingToRead)
 {
     std::string bytes = sound;
-    bytes[32 + 32 * 3 + 1 + 263 + 3] ^= 0x01;  // inside record 1's fields
+    bytes[32 + 32 * 3 + 1 + 263 + 3] ^= 0x01; // inside record 1's fields
     writeFile(file, bytes);
     TApollo t;
     t.Open(dir.path, "SEALED");

@@ -30,6 +30,7 @@ TEST_P(Rendering, Simplifies)
     EXPECT_EQ(engine.GetFunctionText(), GetParam().rendering);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rules, Rendering, ::testing::Values(
     RenderCase{"a", "a"},
     RenderCase{"a/(b*c)", "(a/(b*c))"},
@@ -56,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Rendering, ::testing::Values(
     RenderCase{"(a)", "a"},
     RenderCase{")a(", "a"}
 ));
+// clang-format on
 
 struct DerivativeCase {
     const char* function;
@@ -77,6 +79,7 @@ TEST_P(Derivative, IsRenderedSimplified)
     EXPECT_EQ(engine.Derivative(GetParam().variable), GetParam().derivative);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rules, Derivative, ::testing::Values(
     DerivativeCase{"a*b", "a", "b"},
     DerivativeCase{"a*b", "c", "0"},
@@ -101,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Derivative, ::testing::Values(
     // The exponent holds the variable: the general rule with ln of the base.
     DerivativeCase{"2^a", "a", "((2^a)*ln(2))"}
 ));
+// clang-format on
 
 TEST(DerivativeRaw, IsTheFilledTemplate)
 {
@@ -148,8 +152,8 @@ TEST(RenderWarning, ReportsAnEmptyRendering)
 TEST(DerivativeText, MeansTheDerivative)
 {
     const char* functions[] = {
-        "a^b*sin(a)", "a/(b-a)^3", "ln(a*b)/log(b)", "sqrt(a)*abs(b-a)", "tanh(a)^-b", "acos(a/4)+asin(a/b)",
-        "atan(a^2)*cosh(b)", "-a^2*-b", "a^a^b", "(a-b)^2/-(a+b)", "2^-a*e^b*pi", "sin a*b cos",
+        "a^b*sin(a)",        "a/(b-a)^3", "ln(a*b)/log(b)", "sqrt(a)*abs(b-a)", "tanh(a)^-b",  "acos(a/4)+asin(a/b)",
+        "atan(a^2)*cosh(b)", "-a^2*-b",   "a^a^b",          "(a-b)^2/-(a+b)",   "2^-a*e^b*pi", "sin a*b cos",
     };
     for (const char* f : functions) {
         TUncEval engine;

@@ -116,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         if (contentOf(s.dir) != s.content)
-            std::abort();  // damage that changed what the table shows
+            std::abort(); // damage that changed what the table shows
     } catch (const EWrongPassword&) {
-        std::abort();  // a damaged file told as a wrong password
+        std::abort(); // a damaged file told as a wrong password
     } catch (const EXBaseError&) {
     }
     return 0;
