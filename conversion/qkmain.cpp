@@ -14,6 +14,7 @@
 #include "platform/dataset/openapltab.h"
 #include "platform/settings/passwords.h"
 #include "platform/settings/programdir.h"
+#include "platform/settings/reginifile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/checkbox.h"
@@ -659,7 +660,16 @@ std::string TfrmMain::chainSeek(const std::string& targetName)
 
 void TfrmMain::SpeedButton1Click()
 {
-    writeExitSettings(settings_);
+    try {
+        writeExitSettings(settings_);
+    } catch (const settings::ESettingsNotSaved& e) {
+        // Leaving stays the user's choice when the settings cannot be kept.
+        if (ui::MessageDlg(QString::fromStdString(e.what())
+                               + QStringLiteral("\n\nLeave the program without saving the settings?"),
+                           ui::TMsgDlgType::mtWarning, ui::mbYesNo)
+            != ui::mrYes)
+            return;
+    }
     close();
 }
 
