@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -71,9 +72,19 @@ TEST(CoverageTable, HoldsTheFactorsToFifteenDigits)
     for (std::size_t n = 0; n < shipped.size(); ++n)
         for (std::size_t i = 0; i < kCoverageLevels.size(); ++i)
             EXPECT_NEAR(shipped[n].k[i] / computed[n].k[i], 1, 5e-15) << n + 1 << " " << kCoverageLevels[i].text;
-    // Two factors known to many digits: t(0.975; 10) and t(0.995; 1).
-    EXPECT_NEAR(shipped[9].k[2], 2.228138851986273L, 1e-14);
-    EXPECT_NEAR(shipped[0].k[4], 63.65674116287399L, 1e-12);
+}
+
+TEST(CoverageTable, AgreesWithTheClosedFormsForOneAndTwoDegrees)
+{
+    // With one degree of freedom t is Cauchy's, k = tan(pi p / 2); with two,
+    // k = p sqrt(2 / (1 - p^2)).
+    const std::vector<CoverageRow> rows = readTable(KEMTO_PROGRAM_DIR);
+    const long double pi = 3.14159265358979323846L;
+    for (std::size_t i = 0; i < kCoverageLevels.size(); ++i) {
+        const long double p = coverage::coverageProbability(kCoverageLevels[i]);
+        EXPECT_NEAR(rows[0].k[i] / std::tan(pi * p / 2), 1, 5e-15) << kCoverageLevels[i].text;
+        EXPECT_NEAR(rows[1].k[i] / (p * std::sqrt(2 / (1 - p * p))), 1, 5e-15) << kCoverageLevels[i].text;
+    }
 }
 
 // JCGM 100:2008, table G.2: t_p(nu) for p = 68.27, 90, 95, 95.45, 99 and
