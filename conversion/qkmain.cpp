@@ -10,6 +10,7 @@
 #include "conversion/szctrls.h"
 #include "conversion/unitfilter.h"
 #include "data/layouts/layouts.h"
+#include "expression/funcu.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/openapltab.h"
 #include "platform/settings/passwords.h"
@@ -360,7 +361,7 @@ void TfrmMain::buildMenu()
 
     QAction* expression = bar->addAction(QStringLiteral("Expression!"));
     expression->setObjectName(QStringLiteral("Expression1"));
-    expression->setEnabled(false);
+    ui::connectGuarded(expression, &QAction::triggered, this, &TfrmMain::Expression1Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -757,6 +758,18 @@ void TfrmMain::International1Click()
 }
 
 void TfrmMain::help2Click() { ui::showHelpTopic(helpTopicMain); }
+
+// The calculator: created for each opening, shown modally, freed after. A
+// window that cannot be made (no coverage factors) says why and stays closed.
+void TfrmMain::Expression1Click()
+{
+    expression::TCalculatorSettings settings;
+    settings.dataDir = s(programDirectory);
+    settings.decimalChar = DecimalSymbol;
+    QPointer<expression::TFuncForm> funcForm = new expression::TFuncForm(settings, this);
+    funcForm->ShowModal();
+    delete funcForm;
+}
 
 void TfrmMain::AboutConversionKemto1Click()
 {

@@ -177,6 +177,7 @@ public:
     void exit1Click();
     void help2Click();
     void AboutConversionKemto1Click();
+    void Expression1Click();
 
 protected:
     void showEvent(QShowEvent* e) override;

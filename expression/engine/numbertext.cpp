@@ -85,6 +85,15 @@ std::string GeneralNumberText(long double value, char decimalChar)
     return out;
 }
 
+std::string FixedNumberText(long double value, int decimals, char decimalChar)
+{
+    char buf[5200]; // room for the plain digits of any finite extended value
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (res.ec != std::errc())
+        return GeneralNumberText(value, decimalChar);
+    return withDecimal(std::string(buf, res.ptr), decimalChar);
+}
+
 long double ReadGeneralNumber(std::string_view text, char decimalChar)
 {
     std::string normal(text);

@@ -14,6 +14,10 @@ namespace kemto::expr {
 // decimal character, "E" and the exponent ("1E-5", "1.5E20", "-2.5E-7").
 std::string GeneralNumberText(long double value, char decimalChar);
 
+// Fixed notation with the given decimals, rounded to nearest, in the
+// decimal character in force ("2.50" for a coverage factor of 2.5).
+std::string FixedNumberText(long double value, int decimals, char decimalChar);
+
 // Reads back a general number text (plain or with an exponent); throws
 // EConvertError for text that is not one.
 long double ReadGeneralNumber(std::string_view text, char decimalChar);
