@@ -47,8 +47,8 @@ TfrmCovEntry::TfrmCovEntry(const std::string& dir, std::vector<std::string> name
     setWindowTitle(QStringLiteral("Enter Covariance"));
     setBorderStyle(ui::TBorderStyle::bsSingle);
     setBorderIcons(0);
-    setClientSize(clientWidth, clientHeight);
     setScreenCenter(true);
+    setClientSize(clientWidth, clientHeight);
     choices_ = {names_, names_};
 
     wwTable1 = std::make_unique<dataset::TTable>("wwTable1");

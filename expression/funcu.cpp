@@ -91,6 +91,9 @@ TFuncForm::TFuncForm(const TCalculatorSettings& settings, QWidget* parent) : TFo
 {
     setObjectName(QStringLiteral("FuncForm"));
     setWindowTitle(QStringLiteral("Expression Kemto"));
+    setBorderStyle(ui::TBorderStyle::bsSingle);
+    setBorderIcons(0);
+    setScreenCenter(true);
 
     // FormCreate: the tables first, so that a missing PCENT.DBF makes no window.
     prepareCalculatorTables(settings_.dataDir);
@@ -119,10 +122,7 @@ TFuncForm::TFuncForm(const TCalculatorSettings& settings, QWidget* parent) : TFo
 
     buildControls();
     buildMenu();
-    setBorderStyle(ui::TBorderStyle::bsSingle);
-    setBorderIcons(0);
     setClientSize(clientWidth, clientHeight + MainMenu1->sizeHint().height());
-    setScreenCenter(true);
     OnShow = [this] { FormShow(); };
     OnClose = [this] { FormClose(); };
 }
@@ -176,34 +176,37 @@ void TFuncForm::buildControls()
     // Right half: the results and the report.
     Label4 = label(client, "Label4", "Result", 320, 8, 120, arialBold(10));
     Label1 = label(client, "Label1", "Function Value:", 320, 33, 120);
-    EditFunctionValue = placed(new QLineEdit(client), "EditFunctionValue", 450, 30, 174, 22, "Result of calculation");
-    Label2 = label(client, "Label2", "Standard Uncertainty:", 320, 58, 128);
-    EditStdUnc = placed(new QLineEdit(client), "EditStdUnc", 450, 55, 174, 22);
+    EditFunctionValue = placed(new QLineEdit(client), "EditFunctionValue", 470, 30, 154, 22, "Result of calculation");
+    Label2 = label(client, "Label2", "Standard Uncertainty:", 320, 58, 146);
+    EditStdUnc = placed(new QLineEdit(client), "EditStdUnc", 470, 55, 154, 22);
     for (QLineEdit* box : {EditFunctionValue, EditStdUnc})
         box->setReadOnly(true);
     Label9 = label(client, "Label9", "Confidence", 320, 83, 120);
-    percentDesiredCombo = placed(new QComboBox(client), "percentDesiredCombo", 450, 80, 90, 22,
+    percentDesiredCombo = placed(new QComboBox(client), "percentDesiredCombo", 470, 80, 84, 22,
                                  "Confidence level desired");
     for (const data::CoverageLevel& level : data::kCoverageLevels)
         percentDesiredCombo->addItem(q(std::string(level.text)));
     percentDesiredCombo->setCurrentIndex(3); // "95.45%"
     ui::connectGuarded(percentDesiredCombo, &QComboBox::currentIndexChanged, this,
                       &TFuncForm::percentDesiredComboChange);
-    Label12 = label(client, "Label12", "Report", 552, 83, 44);
-    pcentcheck = placed(new ui::TCheckBox(QString(), client), "pcentcheck", 600, 82, 20, 20, "Check to include in report");
+    Label12 = label(client, "Label12", "Report", 562, 83, 40);
+    pcentcheck = placed(new ui::TCheckBox(QString(), client), "pcentcheck", 606, 82, 20, 20, "Check to include in report");
     pcentcheck->setChecked(true);
-    Label8 = label(client, "Label8", "Coverage Factor:", 320, 108, 110);
-    Label10 = label(client, "Label10", "k=", 430, 108, 18);
-    editFactor = placed(new QLineEdit(client), "editFactor", 450, 105, 90, 22,
+    Label8 = label(client, "Label8", "Coverage Factor:", 320, 108, 124);
+    Label10 = label(client, "Label10", "k=", 448, 108, 20);
+    editFactor = placed(new QLineEdit(client), "editFactor", 470, 105, 84, 22,
                         "As the number of variables increase, k becomes less");
-    Label11 = label(client, "Label11", "k x Std. Uncertainty", 320, 133, 110);
-    Label13 = label(client, "Label13", "+ -", 430, 133, 18);
-    editcovfac = placed(new QLineEdit(client), "editcovfac", 450, 130, 174, 22, "Upper and lower range around result");
+    Label11 = label(client, "Label11", "k x Std. Uncertainty", 320, 133, 126);
+    Label13 = label(client, "Label13", "+ -", 448, 133, 20);
+    editcovfac = placed(new QLineEdit(client), "editcovfac", 470, 130, 154, 22, "Upper and lower range around result");
     for (QLineEdit* box : {editFactor, editcovfac})
         box->setReadOnly(true);
     MemoDerOut = placed(new QPlainTextEdit(client), "MemoDerOut", 320, 158, 304, 239);
     MemoDerOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoDerOut->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The report's columns line up at tab stops eight average characters
+    // apart, as they print.
+    MemoDerOut->setTabStopDistance(8 * MemoDerOut->fontMetrics().averageCharWidth());
 
     // The bottom panel: hints, Demo, Help and OK.
     Panel1 = placed(new ui::TPanel(client), "Panel1", 0, 401, clientWidth, 33);

@@ -3,6 +3,8 @@
 #include "platform/dataset/dataset.h"
 #include "platform/ui/guard.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -257,6 +259,12 @@ public:
             guarded([&] { items = column->PickList(); });
             for (const std::string& item : items)
                 combo->addItem(toQt(item));
+            // A choice from the list is the cell's new value at once.
+            auto* self = const_cast<Delegate*>(this);
+            QObject::connect(combo, &QComboBox::activated, self, [self, combo] {
+                emit self->commitData(combo);
+                emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+            });
             return combo;
         }
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
@@ -365,7 +373,9 @@ void TDBGrid::applyColumnWidths()
                 chars = f->Size();
         if (chars <= 0)
             chars = 10;
-        setColumnWidth(c, columnPixels(chars));
+        // Never narrower than the column's title.
+        const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        setColumnWidth(c, std::max(columnPixels(chars), horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12));
     }
 }
 
