@@ -19,6 +19,7 @@
 #include "platform/ui/printing.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace kemto::expression {
 
@@ -64,6 +67,14 @@ QFont arialBold(int size)
     QFont f(QStringLiteral("Arial"), size);
     f.setBold(true);
     return f;
+}
+
+// A column of `chars` characters, widened so that its title fits.
+int charsFittingTitle(const ui::TDBGrid& grid, int chars, const QString& title)
+{
+    const int titlePixels = grid.horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12;
+    const int perChar = std::max(1, grid.fontMetrics().averageCharWidth());
+    return std::max(chars, (titlePixels - 8 + perChar - 1) / perChar);
 }
 
 void warn(const QString& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
@@ -155,8 +166,10 @@ void TFuncForm::buildControls()
                            "zero uncertainty means variable is exact");
     DBGridVarlist->setEditing(true);
     ui::TColumn name{"VARNAME", QStringLiteral("Variable"), 8, true};
-    DBGridVarlist->setColumns({name, numberColumn("VALUE", QStringLiteral("Value"), 13, settings_.decimalChar),
-                               numberColumn("UNC", QStringLiteral("Standard Uncertainty"), 15, settings_.decimalChar)});
+    DBGridVarlist->setColumns(
+        {name, numberColumn("VALUE", QStringLiteral("Value"), 13, settings_.decimalChar),
+         numberColumn("UNC", QStringLiteral("Standard Uncertainty"),
+                      charsFittingTitle(*DBGridVarlist, 15, QStringLiteral("Standard Uncertainty")), settings_.decimalChar)});
     DBGridVarlist->setDataSource(DataSourceVarlist.get());
     Button5 = placed(new ui::TButton(QStringLiteral("Enter Covariance"), client), "Button5", 9, 263, 130, 25,
                      "Go to covariance screen");

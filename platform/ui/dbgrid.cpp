@@ -3,8 +3,6 @@
 #include "platform/dataset/dataset.h"
 #include "platform/ui/guard.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -373,9 +371,7 @@ void TDBGrid::applyColumnWidths()
                 chars = f->Size();
         if (chars <= 0)
             chars = 10;
-        // Never narrower than the column's title.
-        const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        setColumnWidth(c, std::max(columnPixels(chars), horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12));
+        setColumnWidth(c, columnPixels(chars));
     }
 }
 

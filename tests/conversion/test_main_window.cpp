@@ -585,7 +585,7 @@ TEST_F(MainWindowTest, TheMenuOffersEveryCommandAndDisablesThoseWithoutTheirWind
         {"ScanandConvert1", "Ta&bular Conversion", false},    {"exit1", "&Exit", true},
         {"Factors1", "Fac&tors", false},                      {"Units", "&Units", false},
         {"Filter2", "&Filter", true},                         {"International1", "&International", true},
-        {"Expression1", "Expression!", false},                {"help2", "&Help", true},
+        {"Expression1", "Expression!", true},                {"help2", "&Help", true},
         {"AboutConversionKemto1", "&About Conversion Kemto", true},
     };
     for (const Item& i : items) {
