@@ -217,9 +217,9 @@ void TFuncForm::buildControls()
     MemoDerOut = placed(new QPlainTextEdit(client), "MemoDerOut", 320, 158, 304, 239);
     MemoDerOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoDerOut->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // The report's columns line up at tab stops eight average characters
-    // apart, as they print.
-    MemoDerOut->setTabStopDistance(8 * MemoDerOut->fontMetrics().averageCharWidth());
+    // The report's columns line up at tab stops ten average characters
+    // apart: "Variable" and two tabs reach the column of the values.
+    MemoDerOut->setTabStopDistance(10 * MemoDerOut->fontMetrics().averageCharWidth());
 
     // The bottom panel: hints, Demo, Help and OK.
     Panel1 = placed(new ui::TPanel(client), "Panel1", 0, 401, clientWidth, 33);
