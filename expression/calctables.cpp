@@ -64,11 +64,11 @@ void setCalculatorTable(dataset::TTable& table, const std::string& dir, std::str
     table.TableName = std::string(name);
 }
 
-void setNumberField(dataset::TField& field, long double value)
+void setNumberField(dataset::TField& field, long double value, char decimalChar)
 {
     field.SetAsFloat(value);
     if (field.AsFloat() != value)
-        throw ECalculatorTable("The value " + expr::GeneralNumberText(value, '.') +
+        throw ECalculatorTable("The value " + expr::GeneralNumberText(value, decimalChar) +
                                " has more digits than the table keeps: give it with 14 significant digits or fewer.");
 }
 
@@ -96,7 +96,7 @@ ui::TColumn numberColumn(const char* field, const QString& title, int width, cha
             f.Clear(); // an empty cell counts as 0
             return;
         }
-        setNumberField(f, expr::ReadGeneralNumber(text, decimalChar));
+        setNumberField(f, expr::ReadGeneralNumber(text, decimalChar), decimalChar);
     };
     return c;
 }

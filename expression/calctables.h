@@ -40,8 +40,8 @@ void setCalculatorTable(dataset::TTable& table, const std::string& dir, std::str
 ui::TColumn numberColumn(const char* field, const QString& title, int width, char decimalChar);
 
 // Sets a number field, refusing (ECalculatorTable) a value the field cannot
-// give back whole.
-void setNumberField(dataset::TField& field, long double value);
+// give back whole; the message writes the value with decimalChar.
+void setNumberField(dataset::TField& field, long double value, char decimalChar = '.');
 
 // Empties COVDAT.DBF: opened exclusively, emptied and closed.
 void emptyCovariances(const std::string& dir);
