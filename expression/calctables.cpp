@@ -66,9 +66,17 @@ void setCalculatorTable(dataset::TTable& table, const std::string& dir, std::str
 
 void setNumberField(dataset::TField& field, long double value, char decimalChar)
 {
+    const bool wasBlank = field.IsNull();
+    const long double before = field.AsFloat();
     field.SetAsFloat(value);
-    if (field.AsFloat() != value)
-        throw ECalculatorTable("The value " + expr::GeneralNumberText(value, decimalChar) +
+    if (field.AsFloat() == value)
+        return;
+    // The field keeps what it held.
+    if (wasBlank)
+        field.Clear();
+    else
+        field.SetAsFloat(before);
+    throw ECalculatorTable("The value " + expr::GeneralNumberText(value, decimalChar) +
                                " has more digits than the table keeps: give it with 14 significant digits or fewer.");
 }
 
