@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Conversion Kemto build driver.
 #   ./kemto.sh run    install what is missing, build, start the program
-#   ./kemto.sh test   install what is missing, build, run every test headless
-#                     (the full suite, the sanitizer build of the Qt-free
-#                     layers, and the fuzz targets for 60 seconds each)
+#   ./kemto.sh test   install what is missing, check the layout of the code,
+#                     build, run every test headless (the full suite, the
+#                     sanitizer build of the Qt-free layers, and the fuzz
+#                     targets for 60 seconds each)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
 jobs=${KEMTO_JOBS:-$(nproc)}
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libboost-math-dev python3)
-test_packages=(clang libclang-rt-14-dev python3-dbfread python3-dbf units
-  python3-sympy python3-uncertainties poppler-utils)
+  libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libgmp-dev libboost-math-dev python3)
+test_packages=(clang libclang-rt-14-dev clang-format python3-dbfread python3-dbf units
+  python3-sympy python3-mpmath python3-uncertainties poppler-utils)
 
 install_missing() {
   local missing=() p
@@ -30,6 +31,18 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Every C++ file must be laid out as .clang-format says; a file that is not
+# fails the test run and is named.
+check_format() {
+  local files=()
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t files < <(git ls-files '*.cpp' '*.h')
+  else
+    mapfile -t files < <(find . -path './build*' -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print)
+  fi
+  clang-format --dry-run --Werror "${files[@]}"
+}
+
 build_main() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build -j "$jobs"
@@ -44,6 +57,7 @@ case "${1:-}" in
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     export QT_QPA_PLATFORM=offscreen
+    check_format
     build_main
     (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 

@@ -65,9 +65,7 @@ Running startMainWindow()
 {
     Running r;
     r.main = std::make_unique<TfrmMain>();
-    kemto::conversion::frmMain = r.main.get();
-    r.convert = std::make_unique<TfrmConvert>(r.main.get());
-    kemto::conversion::frmConvert = r.convert.get();
+    r.convert = std::make_unique<TfrmConvert>(r.main->settingsMirror(), r.main->chain(), *r.main);
     r.main->setConvertDialog(r.convert.get());
     r.main->show();
     if (!QTest::qWaitForWindowExposed(r.main.get()))
@@ -78,9 +76,7 @@ Running startMainWindow()
 
 void stopMainWindow(Running& r)
 {
-    kemto::conversion::frmConvert = nullptr;
     r.convert.reset();
-    kemto::conversion::frmMain = nullptr;
     r.main.reset();
 }
 

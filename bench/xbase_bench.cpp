@@ -38,8 +38,8 @@ std::string tableDir(long n, bool encrypted)
     if (auto it = made.find(key); it != made.end())
         return it->second;
     kemto::data::registerCatalogueLayouts();
-    std::string dir = (std::filesystem::temp_directory_path() /
-                       ("kemto-xbase-bench-" + std::to_string(n) + (encrypted ? "e" : "p")))
+    std::string dir = (std::filesystem::temp_directory_path()
+                       / ("kemto-xbase-bench-" + std::to_string(n) + (encrypted ? "e" : "p")))
                           .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -84,7 +84,7 @@ void BM_Load(benchmark::State& state, bool encrypted)
     const long n = state.range(0);
     const std::string dir = tableDir(n, encrypted);
     for (auto _ : state) {
-        TApollo t;  // the last handle's close frees the image, so each open loads it
+        TApollo t; // the last handle's close frees the image, so each open loads it
         t.Open(dir, "UNITS.DBF");
         t.SetPassword(password);
         benchmark::DoNotOptimize(t.TagArea("CODE"));
@@ -160,10 +160,28 @@ void BM_RewriteEncryptedWhole(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Load, plain, false)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
-BENCHMARK_CAPTURE(BM_Load, encrypted, true)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_SoftSeekFiltered)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oLogN);
-BENCHMARK(BM_WalkFilteredTag)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_Load, plain, false)
+    ->RangeMultiplier(2)
+    ->Range(12500, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK_CAPTURE(BM_Load, encrypted, true)
+    ->RangeMultiplier(2)
+    ->Range(12500, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_SoftSeekFiltered)
+    ->RangeMultiplier(2)
+    ->Range(12500, 100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oLogN);
+BENCHMARK(BM_WalkFilteredTag)
+    ->RangeMultiplier(2)
+    ->Range(12500, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK(BM_ReplaceEncrypted)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RewriteEncryptedWhole)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

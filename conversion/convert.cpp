@@ -1,12 +1,13 @@
 #include "conversion/convert.h"
 
-#include "conversion/anglecalc.h"
-#include "conversion/convertreport.h"
+#include "conversion/engine/anglecalc.h"
+#include "conversion/engine/chain.h"
+#include "conversion/engine/convertreport.h"
 #include "conversion/engine/numstr32.h"
-#include "conversion/qkmain.h"
+#include "conversion/engine/settingsmirror.h"
+#include "conversion/maintables.h"
 #include "conversion/szctrls.h"
 #include "platform/core/exceptions.h"
-#include "platform/core/regional.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/checkbox.h"
@@ -96,7 +97,8 @@ QList<QTextOption::Tab> analysisTabStops(const QFontMetricsF& fm)
 
 } // namespace
 
-TfrmConvert::TfrmConvert(TfrmMain* main, QWidget* parent) : ui::TForm(parent), main_(main)
+TfrmConvert::TfrmConvert(TSettingsMirror& settings, TChain& chain, TMainTables& tables, QWidget* parent)
+    : ui::TForm(parent), settings_(settings), chain_(chain), tables_(tables)
 {
     setObjectName(QStringLiteral("frmConvert"));
     setWindowTitle(QStringLiteral("Conversion"));
@@ -126,20 +128,13 @@ TfrmConvert::TfrmConvert(TfrmMain* main, QWidget* parent) : ui::TForm(parent), m
     SizingNotebook1->setPageIndex(0);
 
     nsSpellOut = std::make_unique<TNumString32>();
-    nsSpellOut->SeparatorChar = ThousandsSeparator;
-    nsSpellOut->DecimalChar = DecimalSymbol;
+    nsSpellOut->SeparatorChar = settings_.ThousandsSeparator;
+    nsSpellOut->DecimalChar = settings_.DecimalSymbol;
 
     connectHandlers();
-    if (!frmConvert)
-        frmConvert = this;
 }
 
-TfrmConvert::~TfrmConvert()
-{
-    ui::Application().clearOnHint(this);
-    if (frmConvert == this)
-        frmConvert = nullptr;
-}
+TfrmConvert::~TfrmConvert() { ui::Application().clearOnHint(this); }
 
 void TfrmConvert::buildConversionPage(QWidget* page)
 {
@@ -186,7 +181,8 @@ void TfrmConvert::buildConversionPage(QWidget* page)
 
     Label1 = named(new QLabel(QStringLiteral("Decimal:"), page), "Label1");
     Label1->setGeometry(346, 62, 80, 20);
-    pnlBoxDec = named(new ui::TPanel(page), "pnlBoxDec", QStringLiteral("Convert from amount must use this as decimal"));
+    pnlBoxDec = named(new ui::TPanel(page), "pnlBoxDec",
+                      QStringLiteral("Convert from amount must use this as decimal"));
     pnlBoxDec->setBevelOuter(ui::TBevelCut::bvLowered);
     pnlBoxDec->setGeometry(430, 60, 26, 22);
     Label2 = named(new QLabel(QStringLiteral("Thousands:"), page), "Label2");
@@ -246,8 +242,8 @@ void TfrmConvert::buildConfigurationPage(QWidget* page)
     RadioGroup1 = named(new ui::TRadioGroup(QStringLiteral("&Rounding"), page), "RadioGroup1",
                         QStringLiteral("Check here to indicate accuracy required."));
     RadioGroup1->setColumns(2);
-    RadioGroup1->setItems({QStringLiteral("Standard"), QStringLiteral("Liberal"), QStringLiteral("Best Fit"),
-                           QStringLiteral("None")});
+    RadioGroup1->setItems(
+        {QStringLiteral("Standard"), QStringLiteral("Liberal"), QStringLiteral("Best Fit"), QStringLiteral("None")});
     RadioGroup1->setGeometry(16, 40, 440, 80);
     RadioGroup1->setItemIndex(0);
 
@@ -295,36 +291,54 @@ void TfrmConvert::connectHandlers()
     cbSpelled->OnClick = ui::handler(this, &TfrmConvert::cbSpelledClick);
 }
 
-TfrmMain* TfrmConvert::mainWindow() const { return main_ ? main_ : frmMain; }
-
-void TfrmConvert::receiveData(const QString& fromName, const QString& toName, const QString& kind,
-                              const QString& singular, const QString& lastAnswer, const QString& signif,
-                              const QString& factor, const QString& factorNote, int power, bool found)
+void TfrmConvert::startConversion(const TConversionHandOver& handOver)
 {
-    convFromName = fromName.left(40);
-    convToName = toName.left(40);
-    convKind = kind.left(4);
-    convSingular = singular.left(40);
-    convLastAnswer = lastAnswer.left(40);
-    convFactor = factor;
-    convFactorNote = factorNote;
-    convPower = power;
-    convFound = found;
-    convSignif = convKind == QLatin1String("rg") ? signif : QStringLiteral("E");
+    Edit1->setText(chain_.chainActive() ? QString::fromStdString(chain_.lastAnswer())
+                                        : QStringLiteral("Enter amount here"));
+
+    // The presets are the mirror's own values: they are not forwarded back.
+    eventsActive = false;
+    if (settings_.roundingSetting != -1)
+        RadioGroup1->setItemIndex(settings_.roundingSetting);
+    AnalysisBox->setChecked(settings_.accuracySetting == 1);
+    // The answer format before spelling: a dialog last left on Scientific
+    // unticks spelling, and ticked first the stored choice would be lost.
+    if (settings_.formatSetting != -1)
+        ansFormatRadioGroup->setItemIndex(settings_.formatSetting);
+    cbSpelled->setChecked(settings_.spelledOut);
+
+    Note2->setPlainText(toList(openingLines(toStd(handOver.fromName), toStd(handOver.toName), toStd(handOver.kind)))
+                            .join(QLatin1Char('\n')));
+    AnswerEdit->clear();
+    receiveData(handOver);
+}
+
+void TfrmConvert::receiveData(const TConversionHandOver& h)
+{
+    convFromName = h.fromName.left(40);
+    convToName = h.toName.left(40);
+    convKind = h.kind.left(4);
+    convSingular = h.singular.left(40);
+    convLastAnswer = h.lastAnswer.left(40);
+    convFactor = h.factor;
+    convFactorNote = h.factorNote;
+    convPower = h.power;
+    convFound = h.found;
+    convSignif = convKind == QLatin1String("rg") ? h.signif : QStringLiteral("E");
     if (!convLastAnswer.isEmpty()) {
         Edit1->setText(convLastAnswer);
     } else {
         convLastAnswer.clear();
         AnswerEdit->clear();
     }
-    smartButton->setEnabled(found);
+    smartButton->setEnabled(h.found);
 }
 
 void TfrmConvert::FormShow()
 {
     ui::Application().setOnHint(this, [this] { DisplayHint(); });
-    pnlBoxDec->setCaption(QString(QChar::fromLatin1(DecimalSymbol)));
-    pnlBoxThou->setCaption(QString(QChar::fromLatin1(ThousandsSeparator)));
+    pnlBoxDec->setCaption(QString(QChar::fromLatin1(settings_.DecimalSymbol)));
+    pnlBoxThou->setCaption(QString(QChar::fromLatin1(settings_.ThousandsSeparator)));
     calcDone = false;
     smartButton->setEnabled(convFound);
     // A chained conversion may run at once with the amount handed on.
@@ -344,8 +358,7 @@ void TfrmConvert::FormCloseQuery()
         // Left without Chain, the chain is over: a chain step that was not
         // run must not make a later, unrelated conversion list its history.
         chainRun = false;
-        if (TfrmMain* m = mainWindow())
-            m->Smart(false);
+        chain_.Smart(false);
     }
 }
 
@@ -371,9 +384,10 @@ void TfrmConvert::angleConversion()
     // ordinary conversion exact without the user asking.
     inputExact = false;
     const std::string amount = toStd(Edit1->text());
+    const char decimal = settings_.DecimalSymbol;
     const std::optional<std::string> answer = convKind == QLatin1String("D")
-                                                  ? decimalToDmsText(amount, DecimalSeparator)
-                                                  : dmsToDecimalText(amount, DecimalSeparator, ThousandsSeparator);
+                                                  ? decimalToDmsText(amount, decimal)
+                                                  : dmsToDecimalText(amount, decimal, settings_.ThousandsSeparator);
     if (!answer) {
         ui::MessageDlg(QStringLiteral("The input value did not convert"), ui::TMsgDlgType::mtError, ui::mbOK);
         return;
@@ -387,8 +401,6 @@ void TfrmConvert::BitBtn1Click()
         angleConversion();
         return;
     }
-    TfrmMain* m = mainWindow();
-
     TConversionRequest q;
     q.amount = toStd(Edit1->text());
     q.inputExact = inputExact;
@@ -404,14 +416,11 @@ void TfrmConvert::BitBtn1Click()
     q.factor = toStd(convFactor);
     q.factorNote = toStd(convFactorNote);
     q.power = convPower;
-    q.decimal = DecimalSymbol;
-    q.thousands = ThousandsSeparator;
-    q.numberDecimal = DecimalSeparator;
+    q.decimal = settings_.DecimalSymbol;
+    q.thousands = settings_.ThousandsSeparator;
     q.chainStep = chainRun;
-    if (m && chainRun) {
-        for (const QString& line : m->chainHistory)
-            q.chainHistory.push_back(toStd(line));
-    }
+    if (chainRun)
+        q.chainHistory = chain_.history();
 
     // Only an answer that the next step can read is handed on; anything
     // else leaves nothing to chain.
@@ -419,8 +428,7 @@ void TfrmConvert::BitBtn1Click()
     QString handOn;
     auto finish = [&] {
         chainRun = false;
-        if (m)
-            m->getLastAnswer(handOn);
+        chain_.getLastAnswer(toStd(handOn));
         Edit1->setFocus();
         Edit1->selectAll();
         QTextCursor caret = Note2->textCursor();
@@ -446,12 +454,7 @@ void TfrmConvert::BitBtn1Click()
                 AnalysisBox->setChecked(false);
             Note2->setPlainText(toList(r.memo).join(QLatin1Char('\n')));
             printBuffer = toList(r.print);
-            if (m) {
-                // A conversion that is not a chain step begins a new chain.
-                if (!q.chainStep)
-                    m->chainHistory.clear();
-                m->chainHistory.append(fromStd(r.answerLine));
-            }
+            chain_.addAnswer(r.answerLine, q.chainStep);
             handOn = fromStd(r.handOn);
             calcDone = !handOn.isEmpty();
             break;
@@ -471,29 +474,17 @@ void TfrmConvert::SmartButtonClick()
         throw EAbort();
     }
     eventsActive = false;
-    TfrmMain* m = mainWindow();
-    if (m) {
-        m->edFindFrom->setText(m->chainSeek(convToName));
-    }
+    tables_.chainSeek(toStd(convToName));
     chainStarted = true;
     chainRun = true;
-    if (m) {
-        m->Smart(true);
-        m->show();
-        m->edFindFrom->setFocus();
-        m->edFindFrom->selectAll();
-    }
+    chain_.Smart(true);
     close();
 }
 
 void TfrmConvert::SpeedButton6Click()
 {
     eventsActive = false;
-    if (TfrmMain* m = mainWindow()) {
-        m->Smart(false);
-        m->edFindFrom->setFocus();
-        m->edFindFrom->selectAll();
-    }
+    chain_.Smart(false);
     close();
 }
 
@@ -517,26 +508,27 @@ void TfrmConvert::SpeedButton1Click() { ui::showHelpTopic(topicConfigHelp); }
 
 void TfrmConvert::RadioGroup1Click()
 {
-    if (eventsActive) {
-        if (TfrmMain* m = mainWindow())
-            m->RadioRound(QStringLiteral("Round"), RadioGroup1->ItemIndex());
-    }
+    if (!eventsActive)
+        return;
+    settings_.RadioRound(TMirrorName::Round, RadioGroup1->ItemIndex());
+    if (!settings_.analysisAllowed())
+        AnalysisBox->setChecked(false);
 }
 
 void TfrmConvert::AnalysisBoxClick()
 {
-    if (eventsActive) {
-        if (TfrmMain* m = mainWindow())
-            m->RadioRound(QStringLiteral("Display"), AnalysisBox->Checked() ? 1 : 0);
-    }
+    if (!eventsActive)
+        return;
+    settings_.RadioRound(TMirrorName::Display, AnalysisBox->Checked() ? 1 : 0);
+    // Under rounding None the analysis cannot be ticked.
+    if (AnalysisBox->Checked() && !settings_.analysisAllowed())
+        AnalysisBox->setChecked(false);
 }
 
 void TfrmConvert::ansFormatRadioGroupClick()
 {
-    if (eventsActive) {
-        if (TfrmMain* m = mainWindow())
-            m->RadioFormat(QStringLiteral("Format"), ansFormatRadioGroup->ItemIndex());
-    }
+    if (eventsActive)
+        settings_.RadioFormat(TMirrorName::Format, ansFormatRadioGroup->ItemIndex());
     // The speller cannot read the scientific form.
     if (ansFormatRadioGroup->ItemIndex() == afScientific)
         cbSpelled->setChecked(false);
@@ -548,10 +540,8 @@ void TfrmConvert::cbSpelledClick()
         cbSpelled->setChecked(false); // runs this handler again with the box unticked
         return;
     }
-    if (eventsActive) {
-        if (TfrmMain* m = mainWindow())
-            m->spelledOut = cbSpelled->Checked();
-    }
+    if (eventsActive)
+        settings_.spelledOut = cbSpelled->Checked();
 }
 
 } // namespace kemto::conversion

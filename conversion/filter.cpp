@@ -1,11 +1,10 @@
 #include "conversion/filter.h"
 
 #include "conversion/dialogbuttons.h"
-#include "conversion/qkmain.h"
-#include "conversion/settingsmirror.h"
+#include "conversion/maintables.h"
+#include "conversion/registry.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/checkbox.h"
-#include "platform/ui/gauge.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/help.h"
 #include "platform/ui/msgbox.h"
@@ -19,11 +18,9 @@ namespace {
 constexpr int clientWidth = 330;
 constexpr int helpTopicDialog = 1010;
 constexpr int helpTopicButton = 1013;
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 } // namespace
 
-TfrmFilter::TfrmFilter(TfrmMain& main, QWidget* parent) : ui::TForm(parent), main_(main)
+TfrmFilter::TfrmFilter(TMainTables& tables, QWidget* parent) : ui::TForm(parent), tables_(tables)
 {
     setObjectName(QStringLiteral("frmFilter"));
     setWindowTitle(QStringLiteral("Unit List"));
@@ -56,8 +53,8 @@ TfrmFilter::TfrmFilter(TfrmMain& main, QWidget* parent) : ui::TForm(parent), mai
     // The group box's mnemonic moves the focus to its first box.
     GroupBox1->setFocusProxy(CheckBoxes[0]);
 
-    const THelpOkButtons buttons =
-        addHelpOkButtons(*this, clientWidth, 284, QStringLiteral("&OK"), ui::handler(this, &TfrmFilter::btnHelpClick));
+    const THelpOkButtons buttons = addHelpOkButtons(*this, clientWidth, 284, QStringLiteral("&OK"),
+                                                    ui::handler(this, &TfrmFilter::btnHelpClick));
     btnHelp = buttons.btnHelp;
     btnOK = buttons.btnOK;
 
@@ -75,28 +72,13 @@ GroupTicks TfrmFilter::ticks() const
     return t;
 }
 
-void TfrmFilter::showGauge()
-{
-    gaugeValue = categoryWeight * typesWeight;
-    main_.Gauge1->setProgress(gaugeValue);
-}
-
-void TfrmFilter::applyToUnitViews()
-{
-    main_.applyUnitFilter(categoryExpr, typesExpr);
-}
-
 void TfrmFilter::FormShow()
 {
     const FilterSettings stored = readFilterSettings();
-    const CategoryPart category = categoryPart(stored.siFilter);
-    categoryExpr = q(category.expression);
-    categoryWeight = category.weight;
+    filter = storedUnitFilter(stored.siFilter, stored.gcFilter.toStdString());
     const GroupTicks groups = groupsFromDigits(stored.gcFilter.toStdString());
     for (int g = 0; g < subjectGroupCount; ++g)
         CheckBoxes[g]->setChecked(groups[g]);
-    typesWeight = conversion::typesWeight(static_cast<int>(stored.gcFilter.size()));
-    typesExpr = q(typesExpression(ticks()));
     // Choosing the item runs RadioGroup1Click, which applies the filter.
     RadioGroup1->setItemIndex(stored.siFilter == 0 || stored.siFilter == 1 ? stored.siFilter : 2);
 }
@@ -104,32 +86,27 @@ void TfrmFilter::FormShow()
 void TfrmFilter::RadioGroup1Click()
 {
     const CategoryPart category = categoryPart(RadioGroup1->ItemIndex());
-    categoryExpr = q(category.expression);
-    categoryWeight = category.weight;
-    showGauge();
-    applyToUnitViews();
+    filter.categoryExpr = category.expression;
+    filter.categoryWeight = category.weight;
+    tables_.applyUnitFilter(filter);
 }
 
 void TfrmFilter::CheckBox7MouseUp()
 {
     const GroupTicks t = ticks();
-    typesExpr = q(typesExpression(t));
-    typesWeight = conversion::typesWeight(tickedCount(t));
-    showGauge();
-    main_.categoryFilter = categoryExpr;
-    main_.typesFilter = typesExpr;
-    applyToUnitViews();
+    filter.typesExpr = typesExpression(t);
+    filter.typesWeight = typesWeight(tickedCount(t));
+    tables_.keepUnitFilter(filter);
+    tables_.applyUnitFilter(filter);
 }
 
 void TfrmFilter::FormCloseQuery()
 {
     const int siFilter = RadioGroup1->ItemIndex();
     const std::string digits = digitsFromGroups(ticks());
-    typesWeight = conversion::typesWeight(static_cast<int>(digits.size()));
-    main_.categoryFilter = categoryExpr;
-    main_.typesFilter = typesExpr;
-    showGauge();
-    writeFilterSettings(siFilter, q(digits));
+    filter.typesWeight = typesWeight(static_cast<int>(digits.size()));
+    tables_.keepUnitFilter(filter);
+    writeFilterSettings(siFilter, QString::fromStdString(digits));
 }
 
 void TfrmFilter::btnHelpClick() { ui::showHelpTopic(helpTopicButton); }

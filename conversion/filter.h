@@ -2,9 +2,10 @@
 // TfrmFilter: the "Unit List" dialog. It chooses which Convert-From units
 // the main window lists, by category (all, non-SI, SI) and by the seven
 // subject groups, applies each choice to the main window's two unit views
-// at once, and stores both values when it closes. It frees itself then.
+// at once (through the main tables' interface), and stores both values when
+// it closes. It frees itself then.
 
-#include "conversion/unitfilter.h"
+#include "conversion/engine/unitfilter.h"
 #include "platform/ui/form.h"
 
 #include <QString>
@@ -21,27 +22,23 @@ class TButton;
 
 namespace kemto::conversion {
 
-class TfrmMain;
+class TMainTables;
 
 class TfrmFilter : public ui::TForm {
     Q_OBJECT
 
 public:
-    explicit TfrmFilter(TfrmMain& main, QWidget* parent = nullptr);
+    explicit TfrmFilter(TMainTables& tables, QWidget* parent = nullptr);
     ~TfrmFilter() override;
 
-    ui::TRadioGroup* RadioGroup1 = nullptr;          // "Select &Category"
-    QGroupBox* GroupBox1 = nullptr;                  // "Select &Types"
+    ui::TRadioGroup* RadioGroup1 = nullptr;                     // "Select &Category"
+    QGroupBox* GroupBox1 = nullptr;                             // "Select &Types"
     std::array<ui::TCheckBox*, subjectGroupCount> CheckBoxes{}; // CheckBox1..CheckBox7
-    ui::TButton* btnHelp = nullptr;                  // "&Help"
-    ui::TButton* btnOK = nullptr;                    // "&OK"
+    ui::TButton* btnHelp = nullptr;                             // "&Help"
+    ui::TButton* btnOK = nullptr;                               // "&OK"
 
     // The filter's parts and weights as the dialog last built them.
-    QString categoryExpr;
-    QString typesExpr;
-    int categoryWeight = 1;
-    int typesWeight = 1;
-    int gaugeValue = 1;
+    TUnitFilter filter;
 
     void FormShow();
     void RadioGroup1Click();
@@ -51,10 +48,8 @@ public:
     void btnHelpClick();
 
 private:
-    TfrmMain& main_;
+    TMainTables& tables_;
     GroupTicks ticks() const;
-    void showGauge();
-    void applyToUnitViews();
 };
 
 } // namespace kemto::conversion

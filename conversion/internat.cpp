@@ -1,9 +1,7 @@
 #include "conversion/internat.h"
 
 #include "conversion/dialogbuttons.h"
-#include "conversion/qkmain.h"
-#include "conversion/settingsmirror.h"
-#include "platform/core/regional.h"
+#include "conversion/engine/settingsmirror.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/guard.h"
@@ -44,8 +42,8 @@ ui::TPanel* addBox(QWidget* parent, const char* name, int x, int y)
 }
 } // namespace
 
-TfrmSetInternational::TfrmSetInternational(TfrmMain& main, QWidget* parent)
-    : ui::TForm(parent), main_(main)
+TfrmSetInternational::TfrmSetInternational(TSettingsMirror& settings, QWidget* parent)
+    : ui::TForm(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("frmSetInternational"));
     setWindowTitle(QStringLiteral("Set Regional Values"));
@@ -86,23 +84,26 @@ TfrmSetInternational::~TfrmSetInternational() = default;
 
 void TfrmSetInternational::FormShow()
 {
-    const bool windowsComma = WindowsDecimalSymbol == U',';
+    const bool windowsComma = settings_.WindowsDecimalSymbol == U',';
     lbBoxWinDec->setCaption(windowsComma ? QStringLiteral(",") : QStringLiteral("."));
     lbBoxWINThou->setCaption(windowsComma ? QStringLiteral(".") : QStringLiteral(","));
-    lbBoxQKDec->setCaption(charText(DecimalSeparator));
-    lbBoxQKThou->setCaption(charText(ThousandsSeparator));
+    showProgramCharacters();
     // Choosing the item runs RadioGroup1Click, which applies the mode.
-    RadioGroup1->setItemIndex(normalInternationalMode(main_.internationalMode));
+    RadioGroup1->setItemIndex(normalInternationalMode(settings_.internationalMode));
 }
 
 void TfrmSetInternational::RadioGroup1Click() { UpdateGroupingBoxes(); }
 
 void TfrmSetInternational::UpdateGroupingBoxes()
 {
-    main_.internationalMode = normalInternationalMode(RadioGroup1->ItemIndex());
-    setCharactersForMode(main_.internationalMode);
-    lbBoxQKDec->setCaption(charText(DecimalSeparator));
-    lbBoxQKThou->setCaption(charText(ThousandsSeparator));
+    settings_.setInternationalMode(RadioGroup1->ItemIndex());
+    showProgramCharacters();
+}
+
+void TfrmSetInternational::showProgramCharacters()
+{
+    lbBoxQKDec->setCaption(charText(settings_.DecimalSymbol));
+    lbBoxQKThou->setCaption(charText(settings_.ThousandsSeparator));
 }
 
 void TfrmSetInternational::btnHelpClick() { ui::showHelpTopic(helpTopic); }

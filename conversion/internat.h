@@ -2,8 +2,8 @@
 // TfrmSetInternational: the "Set Regional Values" dialog. It shows the
 // system's decimal and thousands characters beside the program's and lets
 // the user choose one of the three International modes, which takes effect
-// at once (the main window stores it when the user leaves by Exit). It
-// frees itself when closed.
+// at once in the settings mirror (the main window stores it when the user
+// leaves by Exit). It frees itself when closed.
 
 #include "platform/ui/form.h"
 
@@ -17,32 +17,33 @@ class TPanel;
 
 namespace kemto::conversion {
 
-class TfrmMain;
+class TSettingsMirror;
 
 class TfrmSetInternational : public ui::TForm {
     Q_OBJECT
 
 public:
-    explicit TfrmSetInternational(TfrmMain& main, QWidget* parent = nullptr);
+    explicit TfrmSetInternational(TSettingsMirror& settings, QWidget* parent = nullptr);
     ~TfrmSetInternational() override;
 
     ui::TPanel* lbBoxWinDec = nullptr;
     ui::TPanel* lbBoxWINThou = nullptr;
     ui::TPanel* lbBoxQKDec = nullptr;
     ui::TPanel* lbBoxQKThou = nullptr;
-    ui::TRadioGroup* RadioGroup1 = nullptr;  // "Conversion Kemto Choices"
+    ui::TRadioGroup* RadioGroup1 = nullptr; // "Conversion Kemto Choices"
     ui::TButton* btnOK = nullptr;
     ui::TButton* btnHelp = nullptr;
 
     void FormShow();
     void RadioGroup1Click();
-    // Applies the mode chosen in RadioGroup1: the main window's
-    // internationalMode, the program's characters, the two boxes.
+    // Applies the mode chosen in RadioGroup1: the mirror's International
+    // mode and the program's characters, shown in the two boxes.
     void UpdateGroupingBoxes();
     void btnHelpClick();
 
 private:
-    TfrmMain& main_;
+    TSettingsMirror& settings_;
+    void showProgramCharacters();
 };
 
 } // namespace kemto::conversion

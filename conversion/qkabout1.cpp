@@ -1,7 +1,8 @@
 #include "conversion/qkabout1.h"
 
-#include "conversion/qsplash.h"
+#include "conversion/programpicture.h"
 #include "conversion/szctrls.h"
+#include "platform/core/version.h"
 #include "platform/ui/buttons.h"
 
 #include <QApplication>
@@ -12,25 +13,20 @@
 
 namespace kemto::conversion {
 
-TfrmAbout* frmAbout = nullptr;
-
 namespace {
 
 // The maker's notices, one page each.
-const char* const sharingNotice =
-    "Conversion Kemto is freeware. You may copy it and pass it on to others, "
-    "free of charge, as long as all of its files go with it unchanged.\n\n"
-    "To report an error, note the units, the amount you entered and the "
-    "answer shown, and send them to the maker.";
-const char* const makerNotice =
-    "Conversion Kemto is written and kept up by the Conversion Kemto team.\n\n"
-    "Its catalogue of units and conversion factors follows NIST Special "
-    "Publication 811, the Guide for the Use of the International System of "
-    "Units (SI).";
-const char* const warrantyNotice =
-    "This program is provided as it is, without warranty of any kind.\n\n"
-    "The data in its catalogue is still under review. Check any result that "
-    "matters against its source before you rely on it.";
+const char* const sharingNotice = "Conversion Kemto is freeware. You may copy it and pass it on to others, "
+                                  "free of charge, as long as all of its files go with it unchanged.\n\n"
+                                  "To report an error, note the units, the amount you entered and the "
+                                  "answer shown, and send them to the maker.";
+const char* const makerNotice = "Conversion Kemto is written and kept up by the Conversion Kemto team.\n\n"
+                                "Its catalogue of units and conversion factors follows NIST Special "
+                                "Publication 811, the Guide for the Use of the International System of "
+                                "Units (SI).";
+const char* const warrantyNotice = "This program is provided as it is, without warranty of any kind.\n\n"
+                                   "The data in its catalogue is still under review. Check any result that "
+                                   "matters against its source before you rely on it.";
 
 QWidget* noticePage(const char* text, const char* name)
 {
@@ -103,31 +99,12 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TForm(parent)
     setCancelButton(BitBtn1);
 
     OnShow = [this] { FormShow(); };
-    OnClose = [this] { FormClose(); };
 }
 
-TfrmAbout::~TfrmAbout()
-{
-    if (frmAbout == this)
-        frmAbout = nullptr;
-}
+TfrmAbout::~TfrmAbout() = default;
 
-void TfrmAbout::FormShow()
-{
-    Version->setText(QStringLiteral("Version ") + QString::fromLatin1(programVersion));
-}
+void TfrmAbout::FormShow() { Version->setText(QStringLiteral("Version ") + QString::fromLatin1(programVersion)); }
 
-void TfrmAbout::BitBtn1Click()
-{
-    close();
-}
-
-void TfrmAbout::FormClose()
-{
-    // The window frees itself (WA_DeleteOnClose); the global must not
-    // outlive it.
-    if (frmAbout == this)
-        frmAbout = nullptr;
-}
+void TfrmAbout::BitBtn1Click() { close(); }
 
 } // namespace kemto::conversion

@@ -3,8 +3,8 @@
 // opened modally from the main window's Help menu. It frees itself when it
 // closes.
 //
-//     frmAbout = new TfrmAbout(this);
-//     frmAbout->ShowModal();
+//     QPointer<TfrmAbout> about = new TfrmAbout(this);
+//     about->ShowModal();
 
 #include "platform/ui/form.h"
 
@@ -19,8 +19,6 @@ namespace kemto::conversion {
 
 class TSizingPanel;
 
-inline constexpr const char* programVersion = "4.1.2";
-
 class TfrmAbout : public kemto::ui::TForm {
     Q_OBJECT
 public:
@@ -31,7 +29,7 @@ public:
     QLabel* ProgramIcon;
     QLabel* ProductName;
     QLabel* Version;
-    QLabel* Label1;   // the maker's details
+    QLabel* Label1; // the maker's details
     QLabel* Label2;
     QTabWidget* TabbedNotebook1;
     TSizingPanel* SizingPanel2;
@@ -39,10 +37,6 @@ public:
 
     void FormShow();
     void BitBtn1Click();
-    void FormClose();
 };
-
-// The live About window, or nullptr.
-extern TfrmAbout* frmAbout;
 
 } // namespace kemto::conversion

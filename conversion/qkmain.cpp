@@ -1,16 +1,15 @@
 #include "conversion/qkmain.h"
 
 #include "conversion/convert.h"
-#include "conversion/factorsentence.h"
+#include "conversion/engine/factorsentence.h"
 #include "conversion/filter.h"
 #include "conversion/internat.h"
 #include "conversion/qkabout1.h"
-#include "conversion/qsplash.h"
-#include "conversion/settingsmirror.h"
+#include "conversion/programpicture.h"
+#include "conversion/registry.h"
 #include "conversion/szctrls.h"
-#include "conversion/unitfilter.h"
 #include "data/layouts/layouts.h"
-#include "expression/funcu.h"
+#include "platform/core/scoped.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/openapltab.h"
 #include "platform/settings/passwords.h"
@@ -31,18 +30,17 @@
 #include "platform/xbase/apollo.h"
 
 #include <QEvent>
-
-#include <algorithm>
-#include <optional>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QHeaderView>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 namespace kemto::conversion {
 
@@ -52,7 +50,7 @@ namespace {
 
 constexpr int clientWidth = 366;
 constexpr int clientHeight = 415;
-constexpr int nameLength = 40;      // unit names handed between windows
+constexpr int nameLength = 40;       // unit names handed between windows
 constexpr int targLongKeyWidth = 38; // TARGET + LONG under TARGLONG
 constexpr int helpTopicMain = 1018;
 
@@ -71,35 +69,7 @@ int widthFittingTitle(const ui::TDBGrid& grid, int chars, const QString& title)
     return std::max(chars, (titlePixels - 8 + perChar - 1) / perChar);
 }
 
-std::string fieldText(const dataset::TTable& t, const char* name)
-{
-    return t.FieldByName(name)->AsString();
-}
-
-// Sets a flag of the engine environment for the length of a scope.
-class EnvSwitch {
-public:
-    EnvSwitch(bool& flag) : flag_(flag) { flag_ = true; }
-    ~EnvSwitch() { flag_ = false; }
-    EnvSwitch(const EnvSwitch&) = delete;
-    EnvSwitch& operator=(const EnvSwitch&) = delete;
-
-private:
-    bool& flag_;
-};
-
-// Runs a closing step even when the scope ends by an exception.
-template <class F>
-class Finally {
-public:
-    explicit Finally(F f) : f_(std::move(f)) {}
-    ~Finally() { f_(); }
-    Finally(const Finally&) = delete;
-    Finally& operator=(const Finally&) = delete;
-
-private:
-    F f_;
-};
+std::string fieldText(const dataset::TTable& t, const char* name) { return t.FieldByName(name)->AsString(); }
 
 } // namespace
 
@@ -108,8 +78,8 @@ struct TfrmMain::Parts {
     QWidget* client = nullptr;
     ui::TPanel* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
-    ui::TBevel* Bevel1 = nullptr;  // the raised frame around the gauge
-    ui::TBevel* Bevel2 = nullptr;  // the frame around the sentence
+    ui::TBevel* Bevel1 = nullptr; // the raised frame around the gauge
+    ui::TBevel* Bevel2 = nullptr; // the frame around the sentence
     TFormSizer* FormSizer1 = nullptr;
 
     bool centred = false;
@@ -117,8 +87,6 @@ struct TfrmMain::Parts {
     // shown; the message is not shown again until another row has been.
     long refusedUnit = -1;
     long refusedFactor = -1;
-    // The significance of the conversion the sentence states.
-    QString signif;
     // While the tables are attached again after a conversion, the factor
     // rows passed on the way do not change the sentence.
     bool holdSentence = false;
@@ -141,8 +109,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), p_(std::make_unique<P
 
 TfrmMain::~TfrmMain()
 {
-    if (frmMain == this)
-        frmMain = nullptr;
     // The grids let go of their sources before the sources and tables go.
     if (DBGrid1)
         DBGrid1->setDataSource(nullptr);
@@ -361,13 +327,15 @@ void TfrmMain::buildMenu()
 
     QAction* expression = bar->addAction(QStringLiteral("Expression!"));
     expression->setObjectName(QStringLiteral("Expression1"));
+    expression->setEnabled(false); // until the calculator is given
     ui::connectGuarded(expression, &QAction::triggered, this, &TfrmMain::Expression1Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     item(help, QStringLiteral("&Help"), "help2", &TfrmMain::help2Click);
     help->addSeparator();
-    item(help, QStringLiteral("&About Conversion Kemto"), "AboutConversionKemto1", &TfrmMain::AboutConversionKemto1Click);
+    item(help, QStringLiteral("&About Conversion Kemto"), "AboutConversionKemto1",
+         &TfrmMain::AboutConversionKemto1Click);
 
     resize(clientWidth, clientHeight + bar->sizeHint().height());
     p_->FormSizer1 = new TFormSizer(this);
@@ -378,27 +346,22 @@ void TfrmMain::buildMenu()
 
 void TfrmMain::FormCreate()
 {
-    WindowsDecimalSymbol = systemDecimalPoint();
-    multipleChosen = false;
-    programDirectory = settings::programDirectory();
-    tablePassword = settings::tablePassword();
+    settings_.WindowsDecimalSymbol = systemDecimalPoint();
+    multipleChosen_ = false;
+    programDirectory_ = settings::programDirectory();
+    tablePassword_ = settings::tablePassword();
     data::registerCatalogueLayouts();
     aplFrom->SysProp(1009, 0);
     openTables();
-    chainHistory.clear();
 
     const StartupSettings stored = readStartupSettings();
-    internationalMode = normalInternationalMode(stored.international);
-    spelledOut = stored.spelledOut;
-    setCharactersForMode(internationalMode);
-    roundingSetting = stored.rounding;
-    accuracySetting = stored.accuracy;
-    formatSetting = stored.format;
+    settings_.setInternationalMode(stored.international);
+    settings_.spelledOut = stored.spelledOut;
+    settings_.roundingSetting = stored.rounding;
+    settings_.accuracySetting = stored.accuracy;
+    settings_.formatSetting = stored.format;
 
-    const CategoryPart category = categoryPart(stored.siFilter);
-    categoryFilter = q(category.expression);
-    typesFilter = q(typesExpression(groupsFromDigits(s(stored.gcFilter))));
-    Gauge1->setProgress(category.weight * typesWeight(static_cast<int>(stored.gcFilter.size())));
+    keepUnitFilter(storedUnitFilter(stored.siFilter, s(stored.gcFilter)));
     applyUnitFilter();
 }
 
@@ -407,18 +370,17 @@ void TfrmMain::FormCreate()
 void TfrmMain::openAplTab(dataset::TTable& table, xbase::TApollo& apollo, const QString& dir, const QString& tag,
                           const QString& scopeKind)
 {
-    dataset::openAplTab(table, apollo, s(dir), s(tag), s(scopeKind), tablePassword,
-                        dataset::TScopePolicy::UnitList);
+    dataset::openAplTab(table, apollo, s(dir), s(tag), s(scopeKind), tablePassword_, dataset::TScopePolicy::UnitList);
 }
 
 void TfrmMain::openTables()
 {
     data::registerCatalogueLayouts();
     const QString standard = QStringLiteral("Standard");
-    openAplTab(*tblFrom, *aplFrom, programDirectory, QStringLiteral("TARGLONG"), standard);
-    openAplTab(*tblQuickMatch, *aplQuickMatch, programDirectory, QStringLiteral("TARGLONG"), standard);
-    openAplTab(*tblTarg, *aplTarg, programDirectory, QStringLiteral("SCODE"), QString());
-    openAplTab(*tblGetSI, *aplGetSI, programDirectory, QStringLiteral("CODE"), QString());
+    openAplTab(*tblFrom, *aplFrom, programDirectory_, QStringLiteral("TARGLONG"), standard);
+    openAplTab(*tblQuickMatch, *aplQuickMatch, programDirectory_, QStringLiteral("TARGLONG"), standard);
+    openAplTab(*tblTarg, *aplTarg, programDirectory_, QStringLiteral("SCODE"), QString());
+    openAplTab(*tblGetSI, *aplGetSI, programDirectory_, QStringLiteral("CODE"), QString());
 }
 
 void TfrmMain::closeTables()
@@ -429,11 +391,22 @@ void TfrmMain::closeTables()
     tblGetSI->Close();
 }
 
-void TfrmMain::applyUnitFilter() { applyUnitFilter(categoryFilter, typesFilter); }
+void TfrmMain::applyUnitFilter() { queryUnitViews(unitFilter_.expression()); }
 
-void TfrmMain::applyUnitFilter(const QString& categoryExpr, const QString& typesExpr)
+void TfrmMain::applyUnitFilter(const TUnitFilter& filter)
 {
-    const std::string filter = filterExpression(s(categoryExpr), s(typesExpr));
+    Gauge1->setProgress(filter.gaugeValue());
+    queryUnitViews(filter.expression());
+}
+
+void TfrmMain::keepUnitFilter(const TUnitFilter& filter)
+{
+    unitFilter_ = filter;
+    Gauge1->setProgress(filter.gaugeValue());
+}
+
+void TfrmMain::queryUnitViews(const std::string& filter)
+{
     aplFrom->Query(std::string());
     aplQuickMatch->Query(std::string());
     aplFrom->Query(filter);
@@ -453,7 +426,7 @@ void TfrmMain::showEvent(QShowEvent* e)
         ui::centerOnScreen(this);
         p_->centred = true;
     }
-    mainReady = true;
+    mainReady_ = true;
     // A shown window is activated next, which fills the boxes; a desktop
     // without a window manager never activates it, so fill them anyway.
     QTimer::singleShot(0, this, [this] {
@@ -471,13 +444,13 @@ void TfrmMain::changeEvent(QEvent* e)
 
 void TfrmMain::FormActivate()
 {
-    if (!multipleChosen)
+    if (!multipleChosen_)
         updateChangedValues(Trigger::activation);
 }
 
 void TfrmMain::srcTargDataChange()
 {
-    multipleChosen = false;
+    multipleChosen_ = false;
     if (p_->holdSentence)
         return;
     // The data set is in the middle of telling its listeners: nothing may
@@ -497,7 +470,7 @@ void TfrmMain::updateChangedValues() { updateChangedValues(Trigger::call); }
 
 void TfrmMain::updateChangedValues(Trigger trigger)
 {
-    if (!mainReady)
+    if (!mainReady_)
         return;
     if (!tblTarg->Active() || tblTarg->IsEmpty()) {
         // No factor row (an empty unit list): no sentence and nothing to
@@ -523,18 +496,18 @@ void TfrmMain::updateChangedValues(Trigger trigger)
     row.recType = fieldText(*tblTarg, "RECTYPE");
 
     {
-        EnvSwitch exact(aeMain->Exact);
+        ScopedValue exact(aeMain->Exact, true);
         bool offersMultiples = false;
         if (tblGetSI->FieldByName("BASENUM")->AsInteger() < 100 && tblGetSI->FieldByName("SI")->AsBoolean()) {
             offersMultiples = true;
-            targBaseNum = static_cast<int>(tblGetSI->FieldByName("BASENUM")->AsInteger());
-            targBaseName = q(fieldText(*tblGetSI, "BASENAME"));
-            targBaseChar = q(fieldText(*tblGetSI, "BASECHAR"));
+            targetBase_.targBaseNum = static_cast<int>(tblGetSI->FieldByName("BASENUM")->AsInteger());
+            targetBase_.targBaseName = q(fieldText(*tblGetSI, "BASENAME"));
+            targetBase_.targBaseChar = q(fieldText(*tblGetSI, "BASECHAR"));
         }
         btnChangeMultiple->setEnabled(offersMultiples && haveSIChooser);
     }
 
-    const Sentence sentence = buildSentence(row, DecimalSymbol, ThousandsSeparator, DecimalSeparator);
+    const Sentence sentence = buildSentence(row, settings_.DecimalSymbol, settings_.ThousandsSeparator);
     if (sentence.kind == SentenceKind::invalid) {
         // The boxes and the conversion handed on stay as they were. The
         // message shows once per bad row, so the activation that follows
@@ -552,14 +525,14 @@ void TfrmMain::updateChangedValues(Trigger trigger)
 
     // Only a row that passed its check becomes the conversion Convert hands
     // on, so the target never goes with another row's factor.
-    fromLong = q(row.fromLong).left(nameLength);
-    fromSingular = q(row.fromSingular).left(nameLength);
-    targName = q(row.targetUnit).left(nameLength);
-    targPower = static_cast<int>(row.power);
-    p_->signif = q(row.signif);
-    kindCode = q(sentence.kindCode);
+    current_.fromLong = q(row.fromLong).left(nameLength);
+    current_.fromSingular = q(row.fromSingular).left(nameLength);
+    current_.targName = q(row.targetUnit).left(nameLength);
+    current_.targPower = static_cast<int>(row.power);
+    current_.signif = q(row.signif);
+    current_.kindCode = q(sentence.kindCode);
     if (sentence.factorText)
-        factorText = q(*sentence.factorText);
+        current_.factorText = q(*sentence.factorText);
     btnMultiply->setEnabled(true);
 
     if (sentence.lbl1)
@@ -589,7 +562,7 @@ void TfrmMain::edFindFromKeyUp()
         aplFrom->GoTop();
         if (!typed.isEmpty()) {
             const std::string key = s((QStringLiteral("T") + typed).left(targLongKeyWidth));
-            EnvSwitch soft(aeMain->SoftSeek);
+            ScopedValue soft(aeMain->SoftSeek, true);
             aplFrom->Seek(key);
         }
     } catch (...) {
@@ -603,53 +576,36 @@ void TfrmMain::edFindFromKeyUp()
 
 // --- Convert --------------------------------------------------------------------
 
-TfrmConvert* TfrmMain::convertDialog() const { return convertDialog_ ? convertDialog_ : frmConvert; }
-
 void TfrmMain::btnMultiplyClick()
 {
-    TfrmConvert* dialog = convertDialog();
+    TfrmConvert* dialog = convertDialog_;
     if (!dialog || !btnMultiply->isEnabled())
         return;
+    if (!chain_.chainActive())
+        chain_.getLastAnswer({});
 
-    if (chainActive) {
-        dialog->Edit1->setText(lastAnswer);
-    } else {
-        lastAnswer.clear();
-        dialog->Edit1->setText(QStringLiteral("Enter amount here"));
-    }
-
-    if (roundingSetting != -1)
-        dialog->RadioGroup1->setItemIndex(roundingSetting);
-    dialog->AnalysisBox->setChecked(accuracySetting == 1);
-    // The answer format before spelling: a dialog last left on Scientific
-    // unticks spelling, and ticked first the stored choice would be lost.
-    if (formatSetting != -1)
-        dialog->ansFormatRadioGroup->setItemIndex(formatSetting);
-    dialog->cbSpelled->setChecked(spelledOut);
-
-    dialog->Note2->clear();
-    dialog->Note2->appendPlainText(QStringLiteral("Converting from ") + fromLong + QStringLiteral(" to ") + targName);
-    if (kindCode == QStringLiteral("G")) {
-        for (const char* line : {" ", "Enter value in the form: degrees, minutes, seconds(decimal OK)", "",
-                                 "Example 1: 47,23,19.5", "Example 2: -123,17,19"})
-            dialog->Note2->appendPlainText(QString::fromUtf8(line));
-    } else if (kindCode == QStringLiteral("D")) {
-        for (const char* line :
-             {" ", "Enter value in the form: degrees as a decimal", "", "Example 1: 231.2343", "Example 2: -76.3421"})
-            dialog->Note2->appendPlainText(QString::fromUtf8(line));
-    }
-
+    // The target counts as found only when it is a Convert-From unit that
+    // the unit-list filter lets through (tblQuickMatch carries both).
     bool found = false;
     {
-        EnvSwitch exact(aeMain->Exact);
-        const QString key = (QStringLiteral("T") + targName).leftJustified(targLongKeyWidth, QLatin1Char(' '), true);
+        ScopedValue exact(aeMain->Exact, true);
+        const QString key =
+            (QStringLiteral("T") + current_.targName).leftJustified(targLongKeyWidth, QLatin1Char(' '), true);
         found = aplQuickMatch->Seek(s(key));
     }
     tblQuickMatch->Refresh();
 
-    dialog->AnswerEdit->clear();
-    dialog->receiveData(fromLong, targName, kindCode, fromSingular, lastAnswer, p_->signif, factorText, QString(),
-                        targPower, found);
+    TConversionHandOver handOver;
+    handOver.fromName = current_.fromLong;
+    handOver.toName = current_.targName;
+    handOver.kind = current_.kindCode;
+    handOver.singular = current_.fromSingular;
+    handOver.lastAnswer = q(chain_.lastAnswer());
+    handOver.signif = current_.signif;
+    handOver.factor = current_.factorText;
+    handOver.power = current_.targPower;
+    handOver.found = found;
+    dialog->startConversion(handOver);
 
     const long unitRecord = tblFrom->RecNo();
     const long factorRecord = tblTarg->RecNo();
@@ -675,11 +631,15 @@ void TfrmMain::btnMultiplyClick()
             }
         }
         ui::guarded([this] { updateChangedValues(Trigger::dataChange); });
+        // The dialog is left through Chain or Return: either way the search
+        // box takes the focus with its text selected.
+        edFindFrom->setFocus();
+        edFindFrom->selectAll();
     });
     dialog->ShowModal();
 }
 
-QString TfrmMain::chainSeek(const QString& targetName)
+std::string TfrmMain::chainSeek(const std::string& targetName)
 {
     tblFrom->DisableControls();
     tblTarg->DisableControls();
@@ -688,52 +648,19 @@ QString TfrmMain::chainSeek(const QString& targetName)
             tblFrom->EnableControls();
             tblTarg->EnableControls();
         });
-        aplFrom->Seek(s(QStringLiteral("T") + targetName));
+        aplFrom->Seek("T" + targetName);
         tblFrom->Refresh();
     }
-    return currentFromLong();
+    const std::string found = fieldText(*tblFrom, "LONG");
+    edFindFrom->setText(q(found));
+    return found;
 }
-
-QString TfrmMain::currentFromLong() const { return q(fieldText(*tblFrom, "LONG")); }
-
-// --- The settings mirror ----------------------------------------------------------
-
-void TfrmMain::RadioRound(const QString& name, int value)
-{
-    constexpr int roundingNone = 3;
-    TfrmConvert* dialog = convertDialog();
-    if (name == QStringLiteral("Round")) {
-        roundingSetting = value;
-        if (value == roundingNone) {
-            accuracySetting = 0;
-            if (dialog)
-                dialog->AnalysisBox->setChecked(false);
-        }
-    } else if (name == QStringLiteral("Display")) {
-        if (roundingSetting != roundingNone)
-            accuracySetting = value;
-        else if (value == 1 && dialog)
-            dialog->AnalysisBox->setChecked(false);
-    } else if (name == QStringLiteral("Format")) {
-        formatSetting = value;
-    }
-}
-
-void TfrmMain::RadioFormat(const QString& name, int value)
-{
-    if (name == QStringLiteral("Format"))
-        formatSetting = value;
-}
-
-void TfrmMain::getLastAnswer(const QString& answer) { lastAnswer = answer.left(nameLength); }
-
-void TfrmMain::Smart(bool flag) { chainActive = flag; }
 
 // --- Buttons and menu commands ----------------------------------------------------
 
 void TfrmMain::SpeedButton1Click()
 {
-    writeExitSettings(roundingSetting, accuracySetting, formatSetting, spelledOut, internationalMode);
+    writeExitSettings(settings_);
     close();
 }
 
@@ -741,9 +668,9 @@ void TfrmMain::exit1Click() { close(); }
 
 void TfrmMain::Filter2Click()
 {
-    mainReady = false;
+    mainReady_ = false;
     {
-        Finally ready([this] { mainReady = true; });
+        Finally ready([this] { mainReady_ = true; });
         QPointer<TfrmFilter> dialog = new TfrmFilter(*this, this);
         dialog->ShowModal();
     }
@@ -752,29 +679,33 @@ void TfrmMain::Filter2Click()
 
 void TfrmMain::International1Click()
 {
-    QPointer<TfrmSetInternational> dialog = new TfrmSetInternational(*this, this);
+    QPointer<TfrmSetInternational> dialog = new TfrmSetInternational(settings_, this);
     dialog->ShowModal();
     updateChangedValues();
 }
 
 void TfrmMain::help2Click() { ui::showHelpTopic(helpTopicMain); }
 
-// The calculator: created for each opening, shown modally, freed after. A
-// window that cannot be made (no coverage factors) says why and stays closed.
+void TfrmMain::setSubsystemWindows(TSubsystemWindows windows)
+{
+    windows_ = std::move(windows);
+    if (auto* item = findChild<QAction*>(QStringLiteral("Expression1")))
+        item->setEnabled(static_cast<bool>(windows_.expression));
+}
+
+// The calculator, over this window, in the program directory with the
+// program's decimal character.
 void TfrmMain::Expression1Click()
 {
-    expression::TCalculatorSettings settings;
-    settings.dataDir = s(programDirectory);
-    settings.decimalChar = DecimalSymbol;
-    QPointer<expression::TFuncForm> funcForm = new expression::TFuncForm(settings, this);
-    funcForm->ShowModal();
-    delete funcForm;
+    if (windows_.expression)
+        windows_.expression(this, s(programDirectory_), settings_.DecimalSymbol);
 }
 
 void TfrmMain::AboutConversionKemto1Click()
 {
-    frmAbout = new TfrmAbout(this);
-    frmAbout->ShowModal();
+    // The About window frees itself when it closes.
+    QPointer<TfrmAbout> about = new TfrmAbout(this);
+    about->ShowModal();
 }
 
 } // namespace kemto::conversion

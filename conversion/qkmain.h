@@ -2,17 +2,23 @@
 // TfrmMain: the program's main window and the hub from which every other
 // window opens. It lists the Convert-From units (filtered by category and
 // subject group), the factors of the current unit to every target unit, and
-// under the grids one sentence stating the current conversion. It owns the
-// settings mirror that the conversion dialog changes, the regional
-// characters' mode, and the chain history of the conversion dialog.
+// under the grids one sentence stating the current conversion.
+//
+// It owns the narrow parts through which the other windows meet it: the
+// settings mirror, the chain, and the interface of its tables (TMainTables,
+// which it implements). A window it opens takes references to those parts;
+// none includes this header.
 
+#include "conversion/engine/chain.h"
+#include "conversion/engine/settingsmirror.h"
+#include "conversion/engine/unitfilter.h"
+#include "conversion/maintables.h"
+#include "conversion/subsystemwindows.h"
 #include "platform/core/exceptions.h"
-#include "platform/core/regional.h"
 #include "platform/ui/edit.h"
 
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -49,7 +55,26 @@ class TfrmConvert;
 // Refuses a new row in a read-only list; always turned into a silent abort.
 using kemto::EPasswordInvalid;
 
-class TfrmMain : public QMainWindow {
+// The conversion the sentence under the grids states, which Convert hands
+// to the conversion dialog.
+struct TCurrentConversion {
+    QString fromLong;     // LONG of the current unit, at most 40 characters
+    QString fromSingular; // its SINGULAR, at most 40
+    QString targName;     // the target unit, at most 40
+    int targPower = 0;    // the factor's power of ten
+    QString factorText;   // the factor's digits with the decimal character
+    QString kindCode;     // "rg", a temperature code, "D" or "G"
+    QString signif;       // the factor row's SIGNIFICAN
+};
+
+// The target unit's SI base as last read, for the SI multiple chooser.
+struct TTargetBase {
+    int targBaseNum = 0;
+    QString targBaseName;
+    QString targBaseChar;
+};
+
+class TfrmMain : public QMainWindow, public TMainTables {
     Q_OBJECT
 
 public:
@@ -59,81 +84,45 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // --- Tables ----------------------------------------------------------
+    // --- The narrow parts the other windows take ------------------------------
+    TSettingsMirror& settingsMirror() { return settings_; }
+    TChain& chain() { return chain_; }
+    // The conversion dialog that Convert shows (the start-up gives it).
+    void setConvertDialog(TfrmConvert* dialog) { convertDialog_ = dialog; }
+    // The other subsystems' windows its menu opens (the start-up gives
+    // them); the items of those not given stay disabled.
+    void setSubsystemWindows(TSubsystemWindows windows);
+
+    // --- Tables (TMainTables) ----------------------------------------------------
     // Opens one catalogue table in dir with this window's table password,
     // selects the tag (empty: none) and the scope ("Standard", "aa"; any
     // other kind none), goes to the first record and refreshes its controls.
-    void openAplTab(dataset::TTable& table, xbase::TApollo& apollo, const QString& dir,
-                    const QString& tag, const QString& scopeKind);
-    // Opens the four tables in the program directory: tblFrom, tblQuickMatch,
-    // tblTarg, tblGetSI. The wrappers apply their kept filters again.
-    void openTables();
-    // Closes the four tables (the wrappers keep their filters).
-    void closeTables();
+    void openAplTab(dataset::TTable& table, xbase::TApollo& apollo, const QString& dir, const QString& tag,
+                    const QString& scopeKind);
+    // tblFrom, tblQuickMatch, tblTarg, tblGetSI.
+    void openTables() override;
+    void closeTables() override;
+    const TUnitFilter& unitFilter() const override { return unitFilter_; }
+    // aplFrom and aplQuickMatch (the old filter cleared first), both unit
+    // views refreshed.
+    void applyUnitFilter() override;
+    void applyUnitFilter(const TUnitFilter& filter) override;
+    void keepUnitFilter(const TUnitFilter& filter) override;
+    std::string chainSeek(const std::string& targetName) override;
+
     // Refreshes the sentence under the grids from the current factor row;
     // does nothing unless mainReady.
     void updateChangedValues();
-    // Applies categoryFilter and typesFilter to aplFrom and aplQuickMatch
-    // (clearing the old filter first) and refreshes both unit views.
-    void applyUnitFilter();
-    // The same with the two parts given (the filter dialog's choice).
-    void applyUnitFilter(const QString& categoryExpr, const QString& typesExpr);
 
-    // --- Settings mirror, called by the conversion dialog -------------------
-    // "Round": roundingSetting (None also clears the analysis); "Display":
-    // accuracySetting unless rounding is None; "Format": formatSetting.
-    void RadioRound(const QString& name, int value);
-    // "Format": formatSetting.
-    void RadioFormat(const QString& name, int value);
-    // lastAnswer := answer, cut to 40 characters.
-    void getLastAnswer(const QString& answer);
-    // chainActive := flag.
-    void Smart(bool flag);
+    // --- Program state, for reading ------------------------------------------------
+    // The boxes under the grids follow the factor row only while true: from
+    // the first showing on, except while a window that moves the tables is
+    // open.
+    bool mainReady() const { return mainReady_; }
+    const TCurrentConversion& currentConversion() const { return current_; }
+    const TTargetBase& targetBase() const { return targetBase_; }
 
-    // Chain: moves the unit list to the unit named "T" + targetName (the seek
-    // of the conversion dialog's Chain, with the grids' controls held still)
-    // and returns that unit's LONG ("" at the end of the list).
-    QString chainSeek(const QString& targetName);
-    // The LONG of the current unit of the unit list.
-    QString currentFromLong() const;
-
-    // --- Program state ----------------------------------------------------
-    bool mainReady = false;
-    bool chainActive = false;
-    bool multipleChosen = false;
-
-    // The settings mirror; -1 until start-up has read it.
-    int roundingSetting = -1;
-    int accuracySetting = -1;
-    int formatSetting = -1;
-    bool spelledOut = false;
-    int internationalMode = 0;
-
-    // The two parts of the unit-list filter as last set.
-    QString categoryFilter;
-    QString typesFilter;
-
-    // The current conversion, as the sentence under the grids states it.
-    QString fromLong;      // at most 40 characters
-    QString fromSingular;  // at most 40
-    QString targName;      // at most 40
-    int targPower = 0;
-    QString factorText;
-    QString kindCode;
-    QString lastAnswer;    // at most 40
-    // The result lines of the current chain; the conversion dialog fills it.
-    QStringList chainHistory;
-
-    // The target unit's SI base as last read, for the SI multiple chooser.
-    int targBaseNum = 0;
-    QString targBaseName;
-    QString targBaseChar;
-
-    // Held for the whole run.
-    QString programDirectory;
-    std::string tablePassword;
-
-    // --- Data components --------------------------------------------------
+    // --- Data components ---------------------------------------------------------
     // Each table's engine handle (owned by its table).
     xbase::TApollo* aplFrom = nullptr;
     xbase::TApollo* aplQuickMatch = nullptr;
@@ -150,25 +139,21 @@ public:
     std::unique_ptr<dataset::TDataSource> srcTarg;
     std::unique_ptr<dataset::TDataSource> srcGetSI;
 
-    // --- Controls the other windows reach -----------------------------------
+    // --- Controls ---------------------------------------------------------------------
     ui::TEdit* edFindFrom = nullptr;
     QLineEdit* edFromName = nullptr;
     QLineEdit* edFactor = nullptr;
     QLineEdit* edTargname = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
-    ui::TButton* btnChangeMultiple = nullptr;   // "&more"
-    ui::TButton* btnMultiply = nullptr;         // "&Convert"
-    ui::TSpeedButton* SpeedButton1 = nullptr;   // "E&xit"
-    ui::TGauge* Gauge1 = nullptr;               // the filter gauge
-    ui::TDBGrid* DBGrid1 = nullptr;             // the unit list
-    ui::TDBGrid* DBGrid2 = nullptr;             // the factors of the current unit
+    ui::TButton* btnChangeMultiple = nullptr; // "&more"
+    ui::TButton* btnMultiply = nullptr;       // "&Convert"
+    ui::TSpeedButton* SpeedButton1 = nullptr; // "E&xit"
+    ui::TGauge* Gauge1 = nullptr;             // the filter gauge
+    ui::TDBGrid* DBGrid1 = nullptr;           // the unit list
+    ui::TDBGrid* DBGrid2 = nullptr;           // the factors of the current unit
 
-    // The conversion dialog that Convert shows; by default the program's
-    // frmConvert.
-    void setConvertDialog(TfrmConvert* dialog) { convertDialog_ = dialog; }
-
-    // --- Handlers -----------------------------------------------------------
+    // --- Handlers -----------------------------------------------------------------------
     void btnMultiplyClick();
     void SpeedButton1Click();
     void edFindFromKeyUp();
@@ -188,6 +173,20 @@ private:
     struct Parts;
     std::unique_ptr<Parts> p_;
     TfrmConvert* convertDialog_ = nullptr;
+    TSubsystemWindows windows_;
+
+    TSettingsMirror settings_;
+    TChain chain_;
+    TUnitFilter unitFilter_;
+    TCurrentConversion current_;
+    TTargetBase targetBase_;
+    bool mainReady_ = false;
+    // An SI multiple was chosen for the current factor row, so the boxes
+    // show that multiple; cleared whenever the factor row changes.
+    bool multipleChosen_ = false;
+    // Held for the whole run.
+    QString programDirectory_;
+    std::string tablePassword_;
 
     enum class Trigger { call, dataChange, activation };
     void FormCreate();
@@ -198,10 +197,11 @@ private:
     void srcTargDataChange();
     void tblTargCalcFields(dataset::TTable& table);
     void updateChangedValues(Trigger trigger);
-    TfrmConvert* convertDialog() const;
+    // Applies a filter expression to both unit views and refreshes them.
+    void queryUnitViews(const std::string& filter);
 };
 
-// The one main window, created first at start-up.
+// The one main window, created first by the start-up.
 extern TfrmMain* frmMain;
 
 } // namespace kemto::conversion

@@ -3,8 +3,6 @@
 
 #include "platform/ui/form.h"
 
-#include <QPixmap>
-
 class QLabel;
 
 namespace kemto::ui {
@@ -21,7 +19,7 @@ public:
     QLabel* Label1;
     kemto::ui::TBevel* Bevel1;
     QLabel* Image1;
-    QLabel* Label2;   // the maker's details
+    QLabel* Label2; // the maker's details
     QLabel* Label3;
 
     void FormShow();
@@ -29,9 +27,5 @@ public:
 
 // The live splash window during start-up, or nullptr.
 extern TSplashForm* SplashForm;
-
-// The program's picture (a drawn emblem), side x side pixels; the About
-// window shows it as the program's icon when the application has none.
-QPixmap programPicture(int side);
 
 } // namespace kemto::conversion

@@ -56,8 +56,10 @@ int runMainBlock(const StartupOptions& options)
 
     auto splash = std::make_unique<TSplashForm>();
     SplashForm = splash.get();
-    auto convert = std::make_unique<TfrmConvert>(main.get());
+    auto convert = std::make_unique<TfrmConvert>(main->settingsMirror(), main->chain(), *main);
     frmConvert = convert.get();
+    main->setConvertDialog(convert.get());
+    main->setSubsystemWindows(options.windows);
 
     splash->show();
     splash->repaint();

@@ -26,8 +26,8 @@
 namespace kemto::conversion {
 
 enum TSizingFlags : unsigned {
-    soDesignSizing = 1u << 0,    // sizing while the component is designed
-    soRuntimeSizing = 1u << 1,   // sizing while the program runs
+    soDesignSizing = 1u << 0,  // sizing while the component is designed
+    soRuntimeSizing = 1u << 1, // sizing while the program runs
 };
 // A set of TSizingFlags.
 using TSizingOptions = unsigned;
@@ -35,16 +35,22 @@ inline constexpr TSizingOptions allSizingOptions = soDesignSizing | soRuntimeSiz
 
 // The tie flags of a child's Tag.
 enum TTieFlags : int {
-    tieLeft = 0, tieRight = 1, tieStretchWidth = 2, tieNoHorizontal = 3,
-    tieTop = 0, tieBottom = 4, tieStretchHeight = 8, tieNoVertical = 12,
+    tieLeft = 0,
+    tieRight = 1,
+    tieStretchWidth = 2,
+    tieNoHorizontal = 3,
+    tieTop = 0,
+    tieBottom = 4,
+    tieStretchHeight = 8,
+    tieNoVertical = 12,
 };
 
 // The state of one sizer.
 struct TSizingState {
-    int LastWidth = 0;            // client size at the last resize, clamped
+    int LastWidth = 0; // client size at the last resize, clamped
     int LastHeight = 0;
-    bool SizeKnown = false;       // until true, a resize only records
-    bool SizingOn = true;         // sizing is on for the present mode
+    bool SizeKnown = false; // until true, a resize only records
+    bool SizingOn = true;   // sizing is on for the present mode
     TSizingOptions Options = allSizingOptions;
     std::uint16_t MinCtrlWidth = 40;
     std::uint16_t MinCtrlHeight = 14;
@@ -102,7 +108,7 @@ protected:
 
 private:
     QPointer<QWidget> form_;
-    QPointer<kemto::ui::TResizeHandler> handler_;   // set while the handler is ours
+    QPointer<kemto::ui::TResizeHandler> handler_; // set while the handler is ours
     bool loaded_ = false;
     QSize clientSize() const;
     void recordSize();

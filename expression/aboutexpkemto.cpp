@@ -18,22 +18,21 @@ constexpr int clientHeight = 273;
 constexpr int panelHeight = 40;
 
 // Below the version line, which FormShow writes.
-const char* const aboutText =
-    "\n"
-    "\n"
-    "Expression Kemto evaluates a formula of up to 52 variables, a to z and "
-    "aa to zz, and propagates the standard uncertainties of its variables and "
-    "the covariances between pairs of them into the combined standard "
-    "uncertainty of the result, by the law of propagation of uncertainty of "
-    "the Guide to the Expression of Uncertainty in Measurement.\n"
-    "\n"
-    "The partial derivatives are taken symbolically, and every step of the "
-    "calculation is written into the report, so each figure can be checked by "
-    "hand. For a chosen confidence level the report adds the coverage factor k "
-    "of Student's t for the formula's degrees of freedom, and the range of plus "
-    "or minus k times the standard uncertainty.\n"
-    "\n"
-    "Expression Kemto is part of Conversion Kemto.";
+const char* const aboutText = "\n"
+                              "\n"
+                              "Expression Kemto evaluates a formula of up to 52 variables, a to z and "
+                              "aa to zz, and propagates the standard uncertainties of its variables and "
+                              "the covariances between pairs of them into the combined standard "
+                              "uncertainty of the result, by the law of propagation of uncertainty of "
+                              "the Guide to the Expression of Uncertainty in Measurement.\n"
+                              "\n"
+                              "The partial derivatives are taken symbolically, and every step of the "
+                              "calculation is written into the report, so each figure can be checked by "
+                              "hand. For a chosen confidence level the report adds the coverage factor k "
+                              "of Student's t for the formula's degrees of freedom, and the range of plus "
+                              "or minus k times the standard uncertainty.\n"
+                              "\n"
+                              "Expression Kemto is part of Conversion Kemto.";
 
 } // namespace
 

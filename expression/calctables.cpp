@@ -43,13 +43,15 @@ void prepareCalculatorTables(const std::string& dir)
     createWhenMissing(dir, data::kCovdatTable);
     if (!tableFilePresent(dir, data::kPcentTable))
         throw ECalculatorTable("The calculator cannot open: its table of coverage factors, PCENT.DBF, is missing "
-                               "from the folder " + dir + ".\nInstall the program again to restore it.");
+                               "from the folder "
+                               + dir + ".\nInstall the program again to restore it.");
     xbase::TApollo pcent;
     try {
         pcent.Open(dir, std::string(data::kPcentTable));
     } catch (const std::exception& e) {
         throw ECalculatorTable(std::string("The calculator cannot open: its table of coverage factors cannot be "
-                                           "read.\n") + e.what());
+                                           "read.\n")
+                               + e.what());
     }
     pcent.GoTop();
     if (pcent.Eof())
@@ -76,8 +78,8 @@ void setNumberField(dataset::TField& field, long double value, char decimalChar)
         field.Clear();
     else
         field.SetAsFloat(before);
-    throw ECalculatorTable("The value " + expr::GeneralNumberText(value, decimalChar) +
-                               " has more digits than the table keeps: give it with 14 significant digits or fewer.");
+    throw ECalculatorTable("The value " + expr::GeneralNumberText(value, decimalChar)
+                           + " has more digits than the table keeps: give it with 14 significant digits or fewer.");
 }
 
 ui::TColumn numberColumn(const char* field, const QString& title, int width, char decimalChar)

@@ -164,9 +164,9 @@ void TfrmCovEntry::wwTable1BeforePost()
     const long own = wwTable1->RecNo();
     for (const StoredCovariance& row : readCovariances(*wwTable2))
         if (row.recNo != own && expr::SamePair(row.pair, pair))
-            refuse(pair.var1 + " and " + pair.var2 +
-                   " already have a covariance in another row.\nChange that row, or click Delete if you wish "
-                   "to delete this one.");
+            refuse(pair.var1 + " and " + pair.var2
+                   + " already have a covariance in another row.\nChange that row, or click Delete if you wish "
+                     "to delete this one.");
 }
 
 void TfrmCovEntry::withExclusiveTable(const std::function<void(dataset::TTable&)>& work)

@@ -50,12 +50,12 @@ public:
     ~TfrmCovEntry() override;
 
     // --- Controls --------------------------------------------------------------
-    ui::TDBGrid* wwDBGrid1 = nullptr;  // VAR1, VAR2, COV
-    ui::TButton* Button1 = nullptr;    // "New"
-    ui::TButton* Button4 = nullptr;    // "Delete"
-    ui::TButton* Button2 = nullptr;    // "Clear"
-    ui::TButton* Button5 = nullptr;    // "Help"
-    ui::TButton* Button3 = nullptr;    // "Done"
+    ui::TDBGrid* wwDBGrid1 = nullptr; // VAR1, VAR2, COV
+    ui::TButton* Button1 = nullptr;   // "New"
+    ui::TButton* Button4 = nullptr;   // "Delete"
+    ui::TButton* Button2 = nullptr;   // "Clear"
+    ui::TButton* Button5 = nullptr;   // "Help"
+    ui::TButton* Button3 = nullptr;   // "Done"
 
     // --- Data components: the edited view and the scanned one -----------------
     std::unique_ptr<dataset::TTable> wwTable1;
@@ -73,13 +73,13 @@ public:
 
     // --- Handlers --------------------------------------------------------------
     void FormShow();
-    void Button1Click();               // New
-    void Button4Click();               // Delete
-    void Button2Click();               // Clear
-    void Button3Click();               // Done
-    void Button5Click();               // help topic 1066
-    void wwDataSource1DataChange();    // rebuilds the two lists
-    void wwTable1BeforePost();         // the checks
+    void Button1Click();            // New
+    void Button4Click();            // Delete
+    void Button2Click();            // Clear
+    void Button3Click();            // Done
+    void Button5Click();            // help topic 1066
+    void wwDataSource1DataChange(); // rebuilds the two lists
+    void wwTable1BeforePost();      // the checks
 
 private:
     std::string dir_;

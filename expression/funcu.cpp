@@ -7,6 +7,7 @@
 #include "expression/engine/numbertext.h"
 #include "expression/engine/unceval.h"
 #include "platform/dataset/dataset.h"
+#include "platform/core/numtext.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/checkbox.h"
@@ -54,8 +55,7 @@ W* placed(W* w, const char* name, int x, int y, int width, int height, const cha
     return w;
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y, int width,
-              const QFont& font = QFont())
+QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y, int width, const QFont& font = QFont())
 {
     auto* l = placed(new QLabel(QString::fromUtf8(text), parent), name, x, y, width, 16);
     l->setFont(font);
@@ -86,7 +86,7 @@ struct DemoRow {
 };
 constexpr const char* kDemoFormula = "a*b/c^sin(f)-zz+log(y)*ln(sinh(t))";
 constexpr DemoRow kDemoRows[] = {
-    {"a", 45.6L, 0.01L}, {"b", -32.06L, 0.1L},     {"c", 866, 1.4L},     {"f", 1.2L, 0.0234L},
+    {"a", 45.6L, 0.01L}, {"b", -32.06L, 0.1L},        {"c", 866, 1.4L}, {"f", 1.2L, 0.0234L},
     {"t", 98, 3.06L},    {"y", 2.340655L, 1.233E-5L}, {"zz", 4.89L, 1},
 };
 struct DemoCovariance {
@@ -127,9 +127,8 @@ TFuncForm::TFuncForm(const TCalculatorSettings& settings, QWidget* parent) : TFo
     Equation1->SetDecimalChar(settings_.decimalChar);
     engine = std::make_unique<expr::TUncEval>();
     engine->SetDecimalChar(settings_.decimalChar);
-    engine->SetWarningHandler([](const std::string& text) {
-        ui::MessageDlg(q(text), ui::TMsgDlgType::mtWarning, ui::mbYes);
-    });
+    engine->SetWarningHandler(
+        [](const std::string& text) { ui::MessageDlg(q(text), ui::TMsgDlgType::mtWarning, ui::mbYes); });
 
     buildControls();
     buildMenu();
@@ -156,7 +155,8 @@ void TFuncForm::buildControls()
     Label5 = label(client, "Label5", "Expression Entry", 9, 8, 200, arialBold(10));
     SpeedButton1 = placed(new ui::TSpeedButton(QStringLiteral("?"), client), "SpeedButton1", 281, 5, 24, 22);
     SpeedButton1->OnClick = ui::handler(this, &TFuncForm::SpeedButton1Click);
-    EditEquation = placed(new ui::TEdit(QStringLiteral("Enter expression here"), client), "EditEquation", 9, 30, 296, 22);
+    EditEquation = placed(new ui::TEdit(QStringLiteral("Enter expression here"), client), "EditEquation", 9, 30, 296,
+                          22);
     EditEquation->OnChange = ui::handler(this, &TFuncForm::EditEquationChange);
     BtnEnterEquation = placed(new ui::TButton(QStringLiteral("Define Variables"), client), "BtnEnterEquation", 9, 58,
                               130, 25, "Test expression and show variables");
@@ -169,7 +169,8 @@ void TFuncForm::buildControls()
     DBGridVarlist->setColumns(
         {name, numberColumn("VALUE", QStringLiteral("Value"), 13, settings_.decimalChar),
          numberColumn("UNC", QStringLiteral("Standard Uncertainty"),
-                      charsFittingTitle(*DBGridVarlist, 15, QStringLiteral("Standard Uncertainty")), settings_.decimalChar)});
+                      charsFittingTitle(*DBGridVarlist, 15, QStringLiteral("Standard Uncertainty")),
+                      settings_.decimalChar)});
     DBGridVarlist->setDataSource(DataSourceVarlist.get());
     Button5 = placed(new ui::TButton(QStringLiteral("Enter Covariance"), client), "Button5", 9, 263, 130, 25,
                      "Go to covariance screen");
@@ -201,9 +202,10 @@ void TFuncForm::buildControls()
         percentDesiredCombo->addItem(q(std::string(level.text)));
     percentDesiredCombo->setCurrentIndex(3); // "95.45%"
     ui::connectGuarded(percentDesiredCombo, &QComboBox::currentIndexChanged, this,
-                      &TFuncForm::percentDesiredComboChange);
+                       &TFuncForm::percentDesiredComboChange);
     Label12 = label(client, "Label12", "Report", 562, 83, 40);
-    pcentcheck = placed(new ui::TCheckBox(QString(), client), "pcentcheck", 606, 82, 20, 20, "Check to include in report");
+    pcentcheck = placed(new ui::TCheckBox(QString(), client), "pcentcheck", 606, 82, 20, 20,
+                        "Check to include in report");
     pcentcheck->setChecked(true);
     Label8 = label(client, "Label8", "Coverage Factor:", 320, 108, 124);
     Label10 = label(client, "Label10", "k=", 448, 108, 20);
@@ -269,6 +271,13 @@ void TFuncForm::buildMenu()
     const int menuHeight = MainMenu1->sizeHint().height();
     MainMenu1->setGeometry(0, 0, clientWidth, menuHeight);
     findChild<QWidget*>(QStringLiteral("client"), Qt::FindDirectChildrenOnly)->move(0, menuHeight);
+}
+
+void showCalculator(QWidget* parent, const TCalculatorSettings& settings)
+{
+    QPointer<TFuncForm> funcForm = new TFuncForm(settings, parent);
+    funcForm->ShowModal();
+    delete funcForm;
 }
 
 // --- The window's life ------------------------------------------------------
@@ -375,8 +384,9 @@ void TFuncForm::BtnCalculateClick()
 {
     // A value typed and not yet entered counts.
     DBGridVarlist->CommitEditor();
-    if (TableVarlist->Active() && (TableVarlist->State() == dataset::TDataSetState::dsEdit ||
-                                   TableVarlist->State() == dataset::TDataSetState::dsInsert))
+    if (TableVarlist->Active()
+        && (TableVarlist->State() == dataset::TDataSetState::dsEdit
+            || TableVarlist->State() == dataset::TDataSetState::dsInsert))
         TableVarlist->Post();
     openVarlist();
 
@@ -388,7 +398,8 @@ void TFuncForm::BtnCalculateClick()
 
     const std::vector<expr::CoverageTableRow> table = coverageRows();
     expr::CoverageChoice coverage{pcentcheck->Checked(), &table, levelIndex(), s(percentDesiredCombo->currentText())};
-    const expr::CalculationOutcome out = expr::RunCalculation(*engine, *Equation1, rows, coverage, settings_.decimalChar);
+    const expr::CalculationOutcome out = expr::RunCalculation(*engine, *Equation1, rows, coverage,
+                                                              settings_.decimalChar);
 
     MemoDerOut->clear();
     QStringList lines;
@@ -415,7 +426,7 @@ void TFuncForm::BtnCalculateClick()
     EditStdUnc->setText(q(expr::GeneralNumberText(out.standardUncertainty, dec)));
     lastStdUnc_ = out.standardUncertainty;
     if (out.k) {
-        editFactor->setText(q(expr::FixedNumberText(*out.k, 2, dec)));
+        editFactor->setText(q(numtext::fixedText(*out.k, 2, dec)));
         editcovfac->setText(q(expr::GeneralNumberText(*out.range, dec)));
     } else {
         // No coverage factor for this calculation (no degrees of freedom, or
@@ -450,8 +461,8 @@ void TFuncForm::ClearCovariances()
 void TFuncForm::AddCovariance(const std::string& var1, const std::string& var2, long double covariance)
 {
     engine->SetCovariance(var1 + var2, covariance);
-    MemoCoVar->appendPlainText(q(var1 + " and " + var2 + " are covariant by: " +
-                                 expr::GeneralNumberText(covariance, settings_.decimalChar)));
+    MemoCoVar->appendPlainText(
+        q(var1 + " and " + var2 + " are covariant by: " + expr::GeneralNumberText(covariance, settings_.decimalChar)));
 }
 
 void TFuncForm::Button5Click()
@@ -461,8 +472,8 @@ void TFuncForm::Button5Click()
     // they start afresh.
     if (!BtnCalculate->isEnabled())
         emptyCovariances(settings_.dataDir);
-    QPointer<TfrmCovEntry> dialog =
-        new TfrmCovEntry(settings_.dataDir, variableNames(), *this, settings_.decimalChar, this);
+    QPointer<TfrmCovEntry> dialog = new TfrmCovEntry(settings_.dataDir, variableNames(), *this, settings_.decimalChar,
+                                                     this);
     covEntry_ = dialog;
     dialog->ShowModal();
     covEntry_ = nullptr;
@@ -538,9 +549,10 @@ void TFuncForm::btnDemoClick()
             TableVarlist->Next(); // the last row stays in edit
     }
 
-    demoBox("Entering a standard uncertainty of zero indicates an exact value.\nIf any variables are covariant, then "
-            "click the \"Enter Covariance\" \nbutton and enter covariances between variables. \nNegative values are OK.",
-            Bevel1);
+    demoBox(
+        "Entering a standard uncertainty of zero indicates an exact value.\nIf any variables are covariant, then "
+        "click the \"Enter Covariance\" \nbutton and enter covariances between variables. \nNegative values are OK.",
+        Bevel1);
     // Stored like any others, so Enter Covariance shows them and Done keeps them.
     {
         dataset::TTable covdat("wwTable1");

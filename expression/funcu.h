@@ -70,39 +70,39 @@ public:
     ~TFuncForm() override;
 
     // --- Controls ------------------------------------------------------------
-    QLabel* Label5 = nullptr;                  // "Expression Entry"
-    ui::TSpeedButton* SpeedButton1 = nullptr;  // help topic 1065
-    ui::TEdit* EditEquation = nullptr;         // the formula
-    ui::TButton* BtnEnterEquation = nullptr;   // "Define Variables"
-    QLabel* Label6 = nullptr;                  // "Variables"
-    ui::TDBGrid* DBGridVarlist = nullptr;      // values and uncertainties
-    ui::TButton* Button5 = nullptr;            // "Enter Covariance"
-    ui::TButton* BtnCalculate = nullptr;       // "Calculate"
-    QLabel* Label3 = nullptr;                  // "Covariances"
-    QPlainTextEdit* MemoCoVar = nullptr;       // one line per covariance
-    ui::TBevel* Bevel1 = nullptr;              // the divider
-    QLabel* Label4 = nullptr;                  // "Result"
-    QLabel* Label1 = nullptr;                  // "Function Value:"
+    QLabel* Label5 = nullptr;                 // "Expression Entry"
+    ui::TSpeedButton* SpeedButton1 = nullptr; // help topic 1065
+    ui::TEdit* EditEquation = nullptr;        // the formula
+    ui::TButton* BtnEnterEquation = nullptr;  // "Define Variables"
+    QLabel* Label6 = nullptr;                 // "Variables"
+    ui::TDBGrid* DBGridVarlist = nullptr;     // values and uncertainties
+    ui::TButton* Button5 = nullptr;           // "Enter Covariance"
+    ui::TButton* BtnCalculate = nullptr;      // "Calculate"
+    QLabel* Label3 = nullptr;                 // "Covariances"
+    QPlainTextEdit* MemoCoVar = nullptr;      // one line per covariance
+    ui::TBevel* Bevel1 = nullptr;             // the divider
+    QLabel* Label4 = nullptr;                 // "Result"
+    QLabel* Label1 = nullptr;                 // "Function Value:"
     QLineEdit* EditFunctionValue = nullptr;
-    QLabel* Label2 = nullptr;                  // "Standard Uncertainty:"
+    QLabel* Label2 = nullptr; // "Standard Uncertainty:"
     QLineEdit* EditStdUnc = nullptr;
-    QLabel* Label9 = nullptr;                  // "Confidence"
-    QComboBox* percentDesiredCombo = nullptr;  // the six levels
-    QLabel* Label8 = nullptr;                  // "Coverage Factor:"
-    QLabel* Label10 = nullptr;                 // "k="
-    QLineEdit* editFactor = nullptr;           // k
-    QLabel* Label11 = nullptr;                 // "k x Std. Uncertainty"
-    QLabel* Label13 = nullptr;                 // "+ -"
-    QLineEdit* editcovfac = nullptr;           // k times u
-    QLabel* Label12 = nullptr;                 // "Report"
-    ui::TCheckBox* pcentcheck = nullptr;       // coverage lines in the report
-    QPlainTextEdit* MemoDerOut = nullptr;      // the report
-    ui::TPanel* Panel1 = nullptr;              // the bottom panel
-    ui::TPanel* PnlBoxHint = nullptr;          // the hint of the control under the mouse
-    ui::TButton* btnDemo = nullptr;            // "&Demo"
-    ui::TBitBtn* BitBtn2 = nullptr;            // Help
-    ui::TBitBtn* BitBtn1 = nullptr;            // OK
-    ui::TButton* Button4 = nullptr;            // "Print", beyond the right edge
+    QLabel* Label9 = nullptr;                 // "Confidence"
+    QComboBox* percentDesiredCombo = nullptr; // the six levels
+    QLabel* Label8 = nullptr;                 // "Coverage Factor:"
+    QLabel* Label10 = nullptr;                // "k="
+    QLineEdit* editFactor = nullptr;          // k
+    QLabel* Label11 = nullptr;                // "k x Std. Uncertainty"
+    QLabel* Label13 = nullptr;                // "+ -"
+    QLineEdit* editcovfac = nullptr;          // k times u
+    QLabel* Label12 = nullptr;                // "Report"
+    ui::TCheckBox* pcentcheck = nullptr;      // coverage lines in the report
+    QPlainTextEdit* MemoDerOut = nullptr;     // the report
+    ui::TPanel* Panel1 = nullptr;             // the bottom panel
+    ui::TPanel* PnlBoxHint = nullptr;         // the hint of the control under the mouse
+    ui::TButton* btnDemo = nullptr;           // "&Demo"
+    ui::TBitBtn* BitBtn2 = nullptr;           // Help
+    ui::TBitBtn* BitBtn1 = nullptr;           // OK
+    ui::TButton* Button4 = nullptr;           // "Print", beyond the right edge
     QMenuBar* MainMenu1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* Print1 = nullptr;
@@ -127,16 +127,16 @@ public:
     void FormClose();
     void DisplayHint();
     void EditEquationChange();
-    void BtnEnterEquationClick();   // Define Variables
-    void BtnCalculateClick();       // Calculate
+    void BtnEnterEquationClick(); // Define Variables
+    void BtnCalculateClick();     // Calculate
     void percentDesiredComboChange();
-    void Button5Click();            // Enter Covariance
-    void BitBtn1Click();            // OK: empties COVDAT.DBF, then closes
-    void Exit1Click();              // closes; COVDAT.DBF keeps its rows
-    void Print1Click();             // and Button4Click
-    void btnDemoClick();            // and the menu's Demo
-    void Help1Click();              // and BitBtn2: topic 1062
-    void SpeedButton1Click();       // topic 1065
+    void Button5Click();      // Enter Covariance
+    void BitBtn1Click();      // OK: empties COVDAT.DBF, then closes
+    void Exit1Click();        // closes; COVDAT.DBF keeps its rows
+    void Print1Click();       // and Button4Click
+    void btnDemoClick();      // and the menu's Demo
+    void Help1Click();        // and BitBtn2: topic 1062
+    void SpeedButton1Click(); // topic 1065
     void About2Click();
 
     // The covariance dialog Enter Covariance shows, while it is shown.
@@ -164,5 +164,10 @@ private:
     void ClearCovariances() override;
     void AddCovariance(const std::string& var1, const std::string& var2, long double covariance) override;
 };
+
+// Creates the window, shows it modally over parent and frees it after it
+// closes. A window that cannot be made (no coverage factors) raises its
+// error, which the caller's guard shows; nothing opens.
+void showCalculator(QWidget* parent, const TCalculatorSettings& settings);
 
 } // namespace kemto::expression

@@ -1,12 +1,11 @@
 #include "conversion/engine/cruncher.h"
 
-#include "conversion/engine/numtext.h"
+#include "conversion/engine/exactdecimal.h"
 #include "conversion/engine/tempgetter.h"
 #include "platform/core/exceptions.h"
 
 #include <cfloat>
 #include <climits>
-#include <charconv>
 #include <cmath>
 
 namespace kemto::conversion {
@@ -85,7 +84,7 @@ void groupInteger(std::string& s, std::size_t decAt, char sep)
 constexpr std::size_t mantissaDigits = 12;
 
 // A signed decimal text with a point ("-2458.35") as an exact decimal.
-numtext::Decimal decimalOfText(std::string_view text)
+exact::Decimal decimalOfText(std::string_view text)
 {
     const bool negative = !text.empty() && text[0] == '-';
     if (negative)
@@ -102,7 +101,7 @@ numtext::Decimal decimalOfText(std::string_view text)
                 --exp;
         }
     }
-    return numtext::makeDecimal(digits, exp, negative);
+    return exact::makeDecimal(digits, exp, negative);
 }
 
 } // namespace
@@ -161,9 +160,8 @@ std::string TCruncher::stripAll(const std::string& text)
     return result;
 }
 
-void TCruncher::loadValues(const std::string& value, bool inputExact, int roundingMode,
-                           const std::string& factor, int power, bool factorExact,
-                           const std::string& significance, const std::string& code)
+void TCruncher::loadValues(const std::string& value, bool inputExact, int roundingMode, const std::string& factor,
+                           int power, bool factorExact, const std::string& significance, const std::string& code)
 {
     isNeg = reTooHigh = isZero = isSci = false;
     mantissaZeros_ = 0;
@@ -171,9 +169,8 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
     // them too), so " -2.54" keeps its sign.
     {
         const std::size_t first = value.find_first_not_of(' ');
-        inValue = first == std::string::npos
-                      ? std::string()
-                      : value.substr(first, value.find_last_not_of(' ') + 1 - first);
+        inValue = first == std::string::npos ? std::string()
+                                             : value.substr(first, value.find_last_not_of(' ') + 1 - first);
     }
     inExact = inputExact;
     facExact = factorExact;
@@ -263,8 +260,7 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
     spellDigits = isZero ? std::string("0") : inValue;
     convCode = code;
     facPower = power;
-    roundMode = std::uint8_t(roundingMode >= rmStandard && roundingMode <= rmNone ? roundingMode
-                                                                                   : rmNone);
+    roundMode = std::uint8_t(roundingMode >= rmStandard && roundingMode <= rmNone ? roundingMode : rmNone);
 
     stripAll(factor, facAllDigits);
     const std::string facText = withDecimalAt(facAllDigits, decPos, decSep);
@@ -272,14 +268,10 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
     // Read with its power of ten in one step, so the value is the nearest
     // extended number to factor × 10^power.
     switch (numtext::readReal(facText, decSep, fv, power)) {
-    case numtext::ReadStatus::ok:
-        break;
-    case numtext::ReadStatus::overflow:
-        throw EOverflow();
-    case numtext::ReadStatus::underflow:
-        throw EUnderflow();
-    case numtext::ReadStatus::syntax:
-        throw EConvertError::notFloat(factor);
+    case numtext::ReadStatus::ok: break;
+    case numtext::ReadStatus::overflow: throw EOverflow();
+    case numtext::ReadStatus::underflow: throw EUnderflow();
+    case numtext::ReadStatus::syntax: throw EConvertError::notFloat(factor);
     }
     facValue = fv;
     facDigits_ = facAllDigits;
@@ -299,7 +291,7 @@ long double TCruncher::tentothex(int n) const
 
 long double TCruncher::roundingError(const std::string& digits) const
 {
-    const long double v = numtext::digitsValue(digits);
+    const long double v = exact::digitsValue(digits);
     if (v < 0)
         throw EConvertError::notFloat(digits);
     if (v == 0)
@@ -311,19 +303,12 @@ void TCruncher::sciMeth(long double x)
 {
     if (!std::isfinite(x))
         throw EOverflow();
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 11);
-    std::string_view s(buf, std::size_t(res.ptr - buf));
-    const std::size_t e = s.find('e');
-    mantissa.assign(s.substr(0, e));
-    if (std::size_t p = mantissa.find('.'); p != std::string::npos)
-        mantissa[p] = decSep;
-    std::string_view ex = s.substr(e + 1);
-    if (!ex.empty() && ex[0] == '+')
-        ex.remove_prefix(1);
-    int exp10 = 0;
-    std::from_chars(ex.data(), ex.data() + ex.size(), exp10);
-    ansExp = exp10;
+    const numtext::SignificantDigits d = numtext::significantDigits(x, int(mantissaDigits));
+    mantissa = d.negative ? "-" : "";
+    mantissa += d.digits.front();
+    mantissa += decSep;
+    mantissa.append(d.digits, 1);
+    ansExp = d.exponent;
 }
 
 void TCruncher::roundCandidate(const std::string& text)
@@ -341,8 +326,8 @@ void TCruncher::roundCandidate(const std::string& text)
         if (!isDigit(c))
             throw EConvertError::notFloat(text);
 
-    if (numtext::roundsUp(cand, frac))
-        numtext::incrementDigits(cand);
+    if (exact::roundsUp(cand, frac))
+        exact::incrementDigits(cand);
     if (std::size_t nz = cand.find_first_not_of('0'); nz == std::string::npos)
         cand = "0";
     else
@@ -356,8 +341,7 @@ void TCruncher::findAnsPlace(const std::string& digits, long double allowed)
     searchCandidates(digits, std::min<std::size_t>(digits.size(), 20), allowed);
 }
 
-void TCruncher::searchCandidates(const std::string& digits, std::size_t positions,
-                                 long double allowed)
+void TCruncher::searchCandidates(const std::string& digits, std::size_t positions, long double allowed)
 {
     reTooHigh = false;
     curRE = 0;
@@ -411,18 +395,14 @@ void TCruncher::searchCandidates(const std::string& digits, std::size_t position
         ansExp = curExp;
     }
     switch (roundMode) {
-    case rmStandard:
-        ansDigits = prevCand;
-        break;
+    case rmStandard: ansDigits = prevCand; break;
     case rmLiberal:
     case rmBestFit:
         ansDigits = curCand;
         ansRE = curRE;
         ansExp = curExp;
         break;
-    default:
-        ansDigits = signedDigits;
-        break;
+    default: ansDigits = signedDigits; break;
     }
     stripAll(ansDigits, ansStripped);
 }
@@ -452,7 +432,7 @@ void TCruncher::makeVal()
     long double allowed = facRE > inRE ? facRE : inRE;
 
     long double r = 0;
-    numtext::Decimal exact; // the raw answer, exactly
+    exact::Decimal answer; // the raw answer, exactly
     bool haveExact = false;
     zeroAnswer_ = false;
     if (convCode == "rg") {
@@ -462,16 +442,14 @@ void TCruncher::makeVal()
             // The extended product only guards the range; the digits come
             // from the exact product of the two decimal texts.
             r = checkedProduct(numtext::toReal(inValue, decSep), facValue);
-            exact = numtext::multiply(numtext::makeDecimal(amount, amountExp),
-                                      numtext::makeDecimal(facDigits_, facExp_));
+            answer = exact::multiply(exact::makeDecimal(amount, amountExp), exact::makeDecimal(facDigits_, facExp_));
             haveExact = true;
         }
     } else {
         TempGetter converter;
         if (isZero)
             inValue = "0";
-        const numtext::Decimal v =
-            isZero ? numtext::Decimal{} : numtext::makeDecimal(amount, amountExp, isNeg);
+        const exact::Decimal v = isZero ? exact::Decimal{} : exact::makeDecimal(amount, amountExp, isNeg);
         converter.setval(isNeg, numtext::toReal(inValue, decSep));
         converter.dotemp(convCode);
         r = converter.outTemp;
@@ -480,30 +458,30 @@ void TCruncher::makeVal()
         tempFormula = converter.formulaText;
         if (const TempCode* code = findTempCode(convCode)) {
             // (v × mul + offset) / div
-            const numtext::Decimal n =
-                numtext::add(numtext::multiply(v, numtext::makeDecimal(numtext::intText(code->mul), 0)),
-                             decimalOfText(code->offset));
+            const exact::Decimal n = exact::add(exact::multiply(v,
+                                                                exact::makeDecimal(numtext::integerText(code->mul), 0)),
+                                                decimalOfText(code->offset));
             if (code->div == 1)
-                exact = n;
+                answer = n;
             else if (code->div == 5)
-                exact = numtext::multiply(n, numtext::makeDecimal("2", -1));
+                answer = exact::multiply(n, exact::makeDecimal("2", -1));
             else
-                exact = numtext::divide(n, code->div, n.exp - 25);
+                answer = exact::divide(n, code->div, n.exp - 25);
             haveExact = true;
-            isNeg = exact.negative;
+            isNeg = answer.negative;
             // Below 1E-11 a temperature is reported as zero (32 °F in °C).
-            zeroAnswer_ = exact.isZero() || exact.leadExp() < -11;
+            zeroAnswer_ = answer.isZero() || answer.leadExp() < -11;
             if (!inExact && !zeroAnswer_) {
                 // Relative to the answer, the amount's half unit u/2 carried
                 // through the slope mul/div is 0.5/Q with Q = |n| / (mul × u).
                 const long long unitExp = (long long)ambigZeros + amountExp;
-                numtext::Decimal q = n;
+                exact::Decimal q = n;
                 q.negative = false;
                 q.exp -= unitExp;
                 if (code->mul == 5)
-                    q = numtext::multiply(q, numtext::makeDecimal("2", -1));
+                    q = exact::multiply(q, exact::makeDecimal("2", -1));
                 long double qv = 0;
-                const numtext::ReadStatus st = numtext::toReal(q, qv);
+                const numtext::ReadStatus st = exact::toReal(q, qv);
                 if (st == numtext::ReadStatus::overflow)
                     qv = HUGE_VALL;
                 else if (st != numtext::ReadStatus::ok)
@@ -531,16 +509,16 @@ void TCruncher::makeVal()
     if (zeroAnswer_) {
         ansExp = 0;
     } else if (haveExact) {
-        digits = exact.digits;
-        const long long lead = exact.leadExp();
+        digits = answer.digits;
+        const long long lead = answer.leadExp();
         if (lead > INT_MAX - 1 || lead < INT_MIN + 1)
             throw EOverflow();
         digitsExp = shownExp = int(lead);
         if (digits.size() < mantissaDigits)
             digits.append(mantissaDigits - digits.size(), '0');
         shown = digits.substr(0, mantissaDigits);
-        if (numtext::roundsUp(shown, std::string_view(digits).substr(mantissaDigits))) {
-            numtext::incrementDigits(shown);
+        if (exact::roundsUp(shown, std::string_view(digits).substr(mantissaDigits))) {
+            exact::incrementDigits(shown);
             if (shown.size() > mantissaDigits) {
                 shown.pop_back();
                 ++shownExp;
@@ -599,7 +577,7 @@ void TCruncher::makeFormats(const std::string& digits)
     if (a.size() > 1)
         ansSci.append(a, 1, std::string::npos);
     ansSci += " E";
-    ansSci += numtext::intText(e);
+    ansSci += numtext::integerText(e);
 
     // Fixed notation: no 0 before the decimal symbol, and the symbol at the
     // end when the last digit is a units digit (12300., 254.).

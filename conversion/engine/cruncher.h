@@ -60,9 +60,8 @@ public:
 
     // The text shown when no digit of the answer can be justified.
     static constexpr std::string_view reTooHighText = "R.E. too high";
-    static constexpr std::string_view reTooHighMessage =
-        "Input amount has too few digits to accurately round.\n"
-        "Please click \"Exact\" button or add significant digits.";
+    static constexpr std::string_view reTooHighMessage = "Input amount has too few digits to accurately round.\n"
+                                                         "Please click \"Exact\" button or add significant digits.";
     // The stand-in error of an exact value.
     static constexpr long double exactRE = 1E-19L;
 
@@ -126,9 +125,8 @@ public:
     // value, input exact, rounding mode 0-3, factor mantissa text, power of
     // ten, factor exact, significance ("E" or a number of digits),
     // conversion code.
-    void loadValues(const std::string& value, bool inputExact, int roundingMode,
-                    const std::string& factor, int power, bool factorExact,
-                    const std::string& significance, const std::string& code);
+    void loadValues(const std::string& value, bool inputExact, int roundingMode, const std::string& factor, int power,
+                    bool factorExact, const std::string& significance, const std::string& code);
 
     // Computes, rounds and formats the answer from what loadValues left.
     void makeVal();

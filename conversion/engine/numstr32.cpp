@@ -1,6 +1,6 @@
 #include "conversion/engine/numstr32.h"
 
-#include "conversion/engine/numtext.h"
+#include "conversion/engine/exactdecimal.h"
 
 #include <array>
 #include <string_view>
@@ -30,16 +30,27 @@ constexpr std::array<tdigit, 10> DigitList = {{
     {"nine", "ninety", "nine hundred", "nineteen"},
 }};
 
-constexpr std::array<std::string_view, 6> ScaleNames = {
-    " ", "thousand", "million", "billion", "trillion", "quadrillion"};
+constexpr std::array<std::string_view, 6> ScaleNames = {" ",       "thousand", "million",
+                                                        "billion", "trillion", "quadrillion"};
 
 // Index: number of fraction digits minus 1.
-constexpr std::array<std::string_view, 17> FractionNames = {
-    "tenths",           "hundredths",          "thousandths",         "ten thousandths",
-    "hundred thousandths", "millionths",       "ten millionths",      "hundred millionths",
-    "billionths",       "ten billionths",      "hundred billionths",  "trillionths",
-    "ten trillionths",  "hundred trillionths", "quadrillionths",      "ten quadrillionths",
-    "hundred quadrillionths"};
+constexpr std::array<std::string_view, 17> FractionNames = {"tenths",
+                                                            "hundredths",
+                                                            "thousandths",
+                                                            "ten thousandths",
+                                                            "hundred thousandths",
+                                                            "millionths",
+                                                            "ten millionths",
+                                                            "hundred millionths",
+                                                            "billionths",
+                                                            "ten billionths",
+                                                            "hundred billionths",
+                                                            "trillionths",
+                                                            "ten trillionths",
+                                                            "hundred trillionths",
+                                                            "quadrillionths",
+                                                            "ten quadrillionths",
+                                                            "hundred quadrillionths"};
 
 const tdigit& digitOf(char c) { return DigitList[std::size_t(c - '0')]; }
 
@@ -199,7 +210,7 @@ void CarryDollars(std::string& integer, std::string_view frac)
     if (frac.size() > 2 && frac.substr(0, 2) == "99" && frac[2] >= '5') {
         if (integer.empty())
             integer = "0";
-        numtext::incrementDigits(integer);
+        exact::incrementDigits(integer);
     }
 }
 
@@ -215,7 +226,7 @@ std::string CurrencyText(std::string_view integer, std::string_view frac, char s
     while (cents.size() < 2)
         cents += '0';
     if (frac.size() > 2 && frac[2] >= '5')
-        numtext::incrementDigits(cents);
+        exact::incrementDigits(cents);
     if (cents.size() > 2)
         cents = "00";
     std::string grouped;
@@ -252,8 +263,7 @@ void ApplyCase(int mode, std::string& text)
 
 TNumString32::TNumString32() = default;
 
-void TNumString32::convertnumber(const std::string& Number, int SpellStyle, int SpellCase,
-                                 std::string& Result)
+void TNumString32::convertnumber(const std::string& Number, int SpellStyle, int SpellCase, std::string& Result)
 {
     // Leading blanks and digit-group separators go; of the decimal
     // characters only the first stays (1.2.3 reads as 1.23).
@@ -273,8 +283,7 @@ void TNumString32::convertnumber(const std::string& Number, int SpellStyle, int 
     }
 
     std::string integer = clean, frac;
-    if (const std::size_t d = DecimalChar == 0 ? std::string::npos : clean.find(DecimalChar);
-        d != std::string::npos) {
+    if (const std::size_t d = DecimalChar == 0 ? std::string::npos : clean.find(DecimalChar); d != std::string::npos) {
         integer = clean.substr(0, d);
         frac = clean.substr(d + 1);
     }
@@ -286,9 +295,7 @@ void TNumString32::convertnumber(const std::string& Number, int SpellStyle, int 
 
     std::string fracWords;
     switch (SpellStyle) {
-    case 0:
-        fracWords = DigitsToWords(frac);
-        break;
+    case 0: fracWords = DigitsToWords(frac); break;
     case 1:
         if (!FractionToWords(frac, fracWords)) {
             Result = Number;
@@ -296,11 +303,8 @@ void TNumString32::convertnumber(const std::string& Number, int SpellStyle, int 
         }
         break;
     case 2:
-    case 3:
-        fracWords = CentsToWords(frac);
-        break;
-    default:
-        break;
+    case 3: fracWords = CentsToWords(frac); break;
+    default: break;
     }
 
     std::string dollarDigits = integer;
@@ -317,19 +321,14 @@ void TNumString32::convertnumber(const std::string& Number, int SpellStyle, int 
 
     std::string joined;
     switch (SpellStyle) {
-    case 0:
-        joined = frac.empty() ? words : words + " point " + fracWords;
-        break;
-    case 1:
-        joined = fracWords.empty() ? words : words + " and " + fracWords;
-        break;
+    case 0: joined = frac.empty() ? words : words + " point " + fracWords; break;
+    case 1: joined = fracWords.empty() ? words : words + " and " + fracWords; break;
     case 2:
     case 3:
-        joined = words + (words == "one" ? " dollar and " : " dollars and ") + ' ' + fracWords +
-                 (fracWords == "one" ? " cent" : " cents");
+        joined = words + (words == "one" ? " dollar and " : " dollars and ") + ' ' + fracWords
+                 + (fracWords == "one" ? " cent" : " cents");
         break;
-    default:
-        break;
+    default: break;
     }
 
     ApplyCase(SpellCase, joined);

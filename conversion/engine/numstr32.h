@@ -22,10 +22,8 @@ public:
     // Its first occurrence splits integer and fraction digits; 0: none.
     char DecimalChar = 0;
 
-    void convertnumber(const std::string& Number, int SpellStyle, int SpellCase,
-                       std::string& Result);
-    std::string convertnumber(const std::string& Number, int SpellStyle = 0,
-                              int SpellCase = 0);
+    void convertnumber(const std::string& Number, int SpellStyle, int SpellCase, std::string& Result);
+    std::string convertnumber(const std::string& Number, int SpellStyle = 0, int SpellCase = 0);
 };
 
 } // namespace kemto::conversion

@@ -52,7 +52,8 @@ const std::array<TempCode, tempCodeCount> tempCodes = {{
     {"cr", S::Celsius, S::Rankine, "((celsius temperature)+273.15)*1.8", celsiusToRankine, 9, "2458.35", 5},
     {"cnr", S::Centigrade, S::Rankine, "((centigrade temperature)+273.15)*1.8", celsiusToRankine, 9, "2458.35", 5},
     {"rc", S::Rankine, S::Celsius, "(Rankine temperature divided by 1.8)-273.15", rankineToCelsius, 5, "-2458.35", 9},
-    {"rcn", S::Rankine, S::Centigrade, "(Rankine temperature divided by 1.8)-273.15", rankineToCelsius, 5, "-2458.35", 9},
+    {"rcn", S::Rankine, S::Centigrade, "(Rankine temperature divided by 1.8)-273.15", rankineToCelsius, 5, "-2458.35",
+     9},
 }};
 
 std::optional<TempScale> tempScaleOf(std::string_view unitName)

@@ -1,10 +1,10 @@
 #include "data/catalogue/catalogue.h"
 
-#include "data/catalogue/decimal.h"
+#include "data/catalogue/exact.h"
 
 #include <algorithm>
 #include <map>
-#include <optional>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -17,48 +17,32 @@ namespace {
     throw ECatalogueError(at.describe() + ": " + what);
 }
 
-// A published figure with its exactness and significant digits.
-struct Figure {
-    Scaled value;
-    bool exact = false;
-    int digits = 0;   // meaningful only when not exact
-};
+constexpr size_t none = static_cast<size_t>(-1);
 
-Figure figureOf(const FactorSource& f)
-{
-    Figure g;
-    g.value = parseScaled(f.mantissa, f.exponent, &g.digits);
-    g.exact = f.exact;
-    return g;
-}
+// The numbers a figure stands for: those that round to it.
+Range rangeOfFigure(const Figure& f) { return roundingCell(f.value, f.digits); }
 
-// The smaller digit count of two inexact figures; an exact one limits nothing.
-int fewerDigits(const Figure& a, const Figure& b)
+bool isPowerOfTen(const mpq_class& q)
 {
-    if (a.exact)
-        return b.digits;
-    if (b.exact)
-        return a.digits;
-    return std::min(a.digits, b.digits);
-}
-
-// 10^k; with notOne, k may not be 0.
-bool isPowerOfTen(Scaled s, bool notOne)
-{
-    while (s.coefficient % 10 == 0) {
-        s.coefficient /= 10;
-        ++s.exponent;
-    }
-    return s.coefficient == 1 && !(notOne && s.exponent == 0);
+    const std::optional<FactorText> t = terminatingText(q, 1);
+    return t && t->text == "1";
 }
 
 struct UnitState {
     const UnitSource* src = nullptr;
-    const FactorSource* defines = nullptr;
-    Figure value;                 // in the quantity's SI unit
-    size_t root = 0;              // index of the quantity's SI unit
+    const DefinitionSource* def = nullptr;
+    size_t quantity = none; // index of the SI unit of its quantity
+    Term term;              // value in that SI unit, and dimension
     bool resolved = false;
     bool resolving = false;
+};
+
+// A value known only to lie in a range: the measured unit that brought it
+// in, and every figure that narrowed it.
+struct Measurement {
+    size_t unit = 0;
+    Range range;
+    std::vector<std::string> figures; // "'unit' (figure)"
 };
 
 class Builder {
@@ -69,11 +53,13 @@ public:
     {
         readGroupsAndAreas();
         readUnits();
-        readFactors();
+        readDefinitions();
+        readAngles();
         for (size_t i = 0; i < units_.size(); ++i)
-            resolve(i);
+            if (units_[i].def)
+                resolve(i);
+        narrowByFigures();
         checkMultiples();
-        checkDirect();
         makeFactors();
         return std::move(out_);
     }
@@ -88,8 +74,8 @@ private:
         for (const AreaSource& a : src_.areas) {
             auto g = groups.find(a.group);
             if (g == groups.end())
-                fail(a.place, "area " + a.code + " names subject group " + std::to_string(a.group) +
-                                  ", which groups.tsv does not list");
+                fail(a.place, "area " + a.code + " names subject group " + std::to_string(a.group)
+                                  + ", which groups.tsv does not list");
             if (areaGroup_.count(a.code))
                 fail(a.place, "area code " + a.code + " is listed twice");
             areaGroup_[a.code] = a.group;
@@ -102,11 +88,11 @@ private:
         std::map<long, const UnitSource*> codes;
         for (const UnitSource& u : src_.units) {
             if (!codes.emplace(u.code, &u).second)
-                fail(u.place, "unit code " + std::to_string(u.code) + " is used by " +
-                                  codes[u.code]->place.describe() + " already");
+                fail(u.place, "unit code " + std::to_string(u.code) + " is used by " + codes[u.code]->place.describe()
+                                  + " already");
             if (byName_.count(u.longName))
-                fail(u.place, "the long name '" + u.longName + "' is used by " +
-                                  units_[byName_[u.longName]].src->place.describe() + " already");
+                fail(u.place, "the long name '" + u.longName + "' is used by "
+                                  + units_[byName_[u.longName]].src->place.describe() + " already");
             if (!areaGroup_.count(u.area))
                 fail(u.place, "area '" + u.area + "' is not listed in areas.tsv");
             byName_[u.longName] = units_.size();
@@ -117,116 +103,157 @@ private:
         }
     }
 
-    size_t unitIndex(const FactorSource& f, const std::string& name) const
+    size_t unitIndex(const SourcePlace& at, const std::string& name) const
     {
         auto it = byName_.find(name);
         if (it == byName_.end())
-            fail(f.place, "no unit is called '" + name + "' in units.tsv");
+            fail(at, "no unit is called '" + name + "' in units.tsv");
         return it->second;
     }
 
-    void readFactors()
+    void readDefinitions()
     {
-        for (const FactorSource& f : src_.factors) {
-            const size_t u = unitIndex(f, f.unit);
-            const size_t r = unitIndex(f, f.reference);
-            if (u == r)
-                fail(f.place, "a unit's factor to itself says nothing");
-            switch (f.kind) {
-            case FactorKind::Defines:
-                if (units_[u].defines)
-                    fail(f.place, "'" + f.unit + "' is defined at " + units_[u].defines->place.describe() + " already");
-                units_[u].defines = &f;
-                break;
-            case FactorKind::Direct:
-                if (direct_.count({u, r}) || direct_.count({r, u}))
-                    fail(f.place, "a direct factor between '" + f.unit + "' and '" + f.reference + "' is given twice");
-                direct_[{u, r}] = &f;
-                break;
-            case FactorKind::AngleD:
-            case FactorKind::AngleG:
-                angles_.push_back(&f);
-                break;
+        for (const DefinitionSource& d : src_.definitions) {
+            UnitState& u = units_[unitIndex(d.place, d.unit)];
+            if (u.def)
+                fail(d.place, "'" + d.unit + "' is defined at " + u.def->place.describe() + " already");
+            u.def = &d;
+        }
+        for (size_t i = 0; i < units_.size(); ++i) {
+            UnitState& u = units_[i];
+            if (!u.def)
+                continue;
+            if (u.def->kind == DefinitionKind::SI) {
+                u.quantity = i;
+                continue;
             }
+            const size_t q = unitIndex(u.def->place, u.def->quantity);
+            if (!units_[q].def || units_[q].def->kind != DefinitionKind::SI)
+                fail(u.def->place, "the quantity of '" + u.def->unit + "' is '" + u.def->quantity
+                                       + "', which is not the SI unit of a quantity (SI in definitions.tsv)");
+            u.quantity = q;
         }
     }
 
-    // A unit's value in its quantity's SI unit: the product of the defining
-    // factors from it to the unit that has none.
+    void readAngles()
+    {
+        for (const AngleRecordSource& a : src_.angles) {
+            const size_t from = unitIndex(a.place, a.from), to = unitIndex(a.place, a.to);
+            if (from == to)
+                fail(a.place, "a unit's record to itself says nothing");
+            angles_.push_back(&a);
+            inAngleRecord_.insert(from);
+            inAngleRecord_.insert(to);
+        }
+        for (size_t i = 0; i < units_.size(); ++i)
+            if (!units_[i].def && !inAngleRecord_.count(i))
+                fail(units_[i].src->place, "'" + units_[i].src->longName + "' has no definition in definitions.tsv");
+    }
+
+    const Term& termOf(size_t i, const SourcePlace& usedAt)
+    {
+        if (!units_[i].def)
+            fail(usedAt, "'" + units_[i].src->longName + "' has no definition, only angle records");
+        resolve(i);
+        return units_[i].term;
+    }
+
     void resolve(size_t i)
     {
         UnitState& s = units_[i];
         if (s.resolved)
             return;
-        if (!s.defines) {
-            s.value = Figure{Scaled{1, 0}, true, 0};
-            s.root = i;
-            s.resolved = true;
-            return;
-        }
+        const DefinitionSource& d = *s.def;
         if (s.resolving)
-            fail(s.defines->place, "the defining factors of '" + s.src->longName + "' lead round in a circle");
+            fail(d.place, "the definitions of '" + d.unit + "' lead round in a circle");
         s.resolving = true;
-        const size_t ref = byName_.at(s.defines->reference);
-        resolve(ref);
-        const UnitState& r = units_[ref];
-        Figure own;
-        try {
-            own = figureOf(*s.defines);
-            s.value.value = multiply(own.value, r.value.value);
-        } catch (const std::exception& e) {
-            fail(s.defines->place, e.what());
+        switch (d.kind) {
+        case DefinitionKind::SI: s.term = d.definition->evaluate([](const std::string&) { return Term{}; }); break;
+        case DefinitionKind::Measured: {
+            const Term& q = termOf(s.quantity, d.place);
+            s.term.dimension = q.dimension;
+            s.term.value.measured[static_cast<int>(measurements_.size())] = 1;
+            measurements_.push_back(Measurement{i, rangeOfFigure(*d.figure), {figureNamed(d)}});
+            break;
         }
-        s.value.exact = own.exact && r.value.exact;
-        s.value.digits = fewerDigits(own, r.value);
-        s.root = r.root;
+        case DefinitionKind::Exact: {
+            Term t = d.definition->evaluate(
+                [&](const std::string& name) { return termOf(unitIndex(d.place, name), d.place); });
+            const Term& q = termOf(s.quantity, d.place);
+            if (t.dimension != q.dimension)
+                fail(d.place, "the definition of '" + d.unit + "' comes to " + describe(t.dimension)
+                                  + ", but its quantity '" + d.quantity + "' is " + describe(q.dimension));
+            s.term = std::move(t);
+            break;
+        }
+        }
         s.resolving = false;
         s.resolved = true;
     }
 
+    static std::string figureNamed(const DefinitionSource& d) { return "'" + d.unit + "' (" + d.figure->text + ")"; }
+
+    // A figure given for a unit defined exactly from one measured value
+    // narrows what is known of that value.
+    void narrowByFigures()
+    {
+        for (const UnitState& u : units_) {
+            if (!u.def || u.def->kind != DefinitionKind::Exact || !u.def->figure)
+                continue;
+            const DefinitionSource& d = *u.def;
+            const ExactValue& v = u.term.value;
+            if (v.measured.empty())
+                fail(d.place, "'" + d.unit + "' rests on no measured unit, so its definition says all a figure could");
+            if (v.measured.size() != 1 || v.piPower != 0
+                || (v.measured.begin()->second != 1 && v.measured.begin()->second != -1))
+                fail(d.place, "a figure can narrow one measured unit that the definition multiplies or divides by, "
+                              "without pi; '"
+                                  + d.unit + "' rests on more");
+            Measurement& m = measurements_[static_cast<size_t>(v.measured.begin()->first)];
+            const Range f = rangeOfFigure(*d.figure);
+            const Range allowed = v.measured.begin()->second == 1 ? Range{f.low / v.rational, f.high / v.rational}
+                                                                  : Range{v.rational / f.high, v.rational / f.low};
+            m.range.low = std::max(m.range.low, allowed.low);
+            m.range.high = std::min(m.range.high, allowed.high);
+            m.figures.push_back(figureNamed(d));
+            if (m.range.low >= m.range.high) {
+                std::string list;
+                for (const std::string& s : m.figures)
+                    list += (list.empty() ? "" : ", ") + s;
+                fail(d.place, "the figures of " + list + " disagree: no value of '" + units_[m.unit].src->longName
+                                  + "' rounds to all of them");
+            }
+        }
+    }
+
     void checkMultiples()
     {
-        for (const UnitState& s : units_) {
+        for (size_t i = 0; i < units_.size(); ++i) {
+            const UnitState& s = units_[i];
             if (!s.src->multiple)
                 continue;
-            if (!s.defines || !s.defines->exact || !isPowerOfTen(figureOf(*s.defines).value, true))
-                fail(s.src->place, "'" + s.src->longName +
-                                       "' is marked as a decimal multiple, but its defining factor is not an exact power of ten other than 1");
+            bool ok = s.def && s.def->kind == DefinitionKind::Exact && s.def->definition->units().size() == 1;
+            if (ok) {
+                const size_t ref = byName_.at(s.def->definition->units().front());
+                ok = units_[ref].quantity == s.quantity;
+                if (ok) {
+                    ExactValue ratio = s.term.value;
+                    ratio /= units_[ref].term.value;
+                    ok = ratio.exact() && ratio.rational != 1 && isPowerOfTen(ratio.rational);
+                }
+            }
+            if (!ok)
+                fail(s.src->place, "'" + s.src->longName
+                                       + "' is marked as a decimal multiple, but its definition is not a power of ten "
+                                         "other than 1 times one unit of its quantity");
         }
     }
 
-    void checkDirect()
+    // The factor from a to b; none when not even its first digit is known.
+    std::optional<FactorRecord> pairFactor(size_t a, size_t b) const
     {
-        for (const auto& [pair, f] : direct_)
-            if (units_[pair.first].root != units_[pair.second].root)
-                fail(f->place, "'" + f->unit + "' and '" + f->reference + "' are units of different quantities");
-    }
-
-    FactorRecord pairFactor(size_t a, size_t b) const
-    {
-        Scaled num, den;
-        bool exact;
-        int digits;
-        if (auto d = direct_.find({a, b}); d != direct_.end()) {
-            Figure g = figureOf(*d->second);
-            num = g.value;
-            den = Scaled{1, 0};
-            exact = g.exact;
-            digits = g.digits;
-        } else if (auto r = direct_.find({b, a}); r != direct_.end()) {
-            Figure g = figureOf(*r->second);
-            num = Scaled{1, 0};
-            den = g.value;
-            exact = g.exact;
-            digits = g.digits;
-        } else {
-            const Figure& va = units_[a].value;
-            const Figure& vb = units_[b].value;
-            num = va.value;
-            den = vb.value;
-            exact = va.exact && vb.exact;
-            digits = fewerDigits(va, vb);
-        }
+        ExactValue q = units_[a].term.value;
+        q /= units_[b].term.value;
 
         FactorRecord f;
         f.source = units_[a].src->longName;
@@ -235,22 +262,24 @@ private:
         f.targetCode = units_[b].src->code;
         f.multiple = units_[b].src->multiple;
         FactorText t;
-        try {
-            if (exact) {
-                ExactQuotient q = exactQuotient(num, den, factorDigitsMax);
-                if (q.ok) {
-                    t = q.factor;
-                    f.significance = "E";
-                } else {
-                    t = roundedQuotient(num, den, endlessDigits);
-                    f.significance = std::to_string(endlessDigits);
-                }
+        if (q.exact()) {
+            if (auto whole = terminatingText(q.rational, factorDigitsMax)) {
+                t = *whole;
+                f.significance = "E";
             } else {
-                t = roundedQuotient(num, den, std::min(digits, factorDigitsMax));
-                f.significance = std::to_string(t.digits);
+                t = roundedText(q.rational, endlessDigits);
+                f.significance = std::to_string(endlessDigits);
             }
-        } catch (const std::exception& e) {
-            fail(units_[a].src->place, "the factor from '" + f.source + "' to '" + f.target + "': " + e.what());
+        } else {
+            const Range range = rangeOf(q, [this](int m) { return measurements_[static_cast<size_t>(m)].range; });
+            const std::optional<FactorText> known = knownText(range, endlessDigits);
+            if (q.measured.empty() && (!known || known->digits < endlessDigits))
+                fail(units_[a].src->place,
+                     "pi is not known closely enough for the factor from '" + f.source + "' to '" + f.target + "'");
+            if (!known)
+                return std::nullopt;
+            t = *known;
+            f.significance = std::to_string(t.digits);
         }
         f.factor = t.text;
         f.power = t.power;
@@ -261,30 +290,35 @@ private:
     {
         std::map<size_t, std::vector<size_t>> quantities;
         for (size_t i = 0; i < units_.size(); ++i)
-            quantities[units_[i].root].push_back(i);
+            if (units_[i].def)
+                quantities[units_[i].quantity].push_back(i);
 
         std::vector<std::vector<FactorRecord>> bySource(units_.size());
         for (const auto& [root, members] : quantities)
             for (size_t a : members)
                 for (size_t b : members)
-                    if (a != b)
-                        bySource[a].push_back(pairFactor(a, b));
-        for (const FactorSource* f : angles_) {
-            const size_t a = byName_.at(f->unit);
-            const size_t b = byName_.at(f->reference);
-            for (const FactorRecord& r : bySource[a])
-                if (r.target == f->reference)
-                    fail(f->place, "'" + f->unit + "' has a factor to '" + f->reference + "' already");
-            FactorRecord r;
-            r.source = f->unit;
-            r.target = f->reference;
-            r.sourceCode = units_[a].src->code;
-            r.targetCode = units_[b].src->code;
-            r.factor = "1";
-            r.power = 0;
-            r.significance = "E";
-            r.recType = f->kind == FactorKind::AngleD ? 'D' : 'G';
-            bySource[a].push_back(r);
+                    if (a != b) {
+                        if (std::optional<FactorRecord> f = pairFactor(a, b))
+                            bySource[a].push_back(std::move(*f));
+                        else
+                            out_.unknown.push_back({units_[a].src->longName, units_[b].src->longName});
+                    }
+        for (const AngleRecordSource* r : angles_) {
+            const size_t a = byName_.at(r->from);
+            const size_t b = byName_.at(r->to);
+            for (const FactorRecord& f : bySource[a])
+                if (f.target == r->to)
+                    fail(r->place, "'" + r->from + "' has a factor to '" + r->to + "' already");
+            FactorRecord f;
+            f.source = r->from;
+            f.target = r->to;
+            f.sourceCode = units_[a].src->code;
+            f.targetCode = units_[b].src->code;
+            f.factor = "1";
+            f.power = 0;
+            f.significance = "E";
+            f.recType = r->kind == AngleRecordKind::D ? 'D' : 'G';
+            bySource[a].push_back(f);
         }
 
         for (size_t i = 0; i < units_.size(); ++i) {
@@ -319,15 +353,13 @@ private:
     std::map<std::string, int> areaGroup_;
     std::unordered_map<std::string, size_t> byName_;
     std::vector<UnitState> units_;
-    std::map<std::pair<size_t, size_t>, const FactorSource*> direct_;
-    std::vector<const FactorSource*> angles_;
+    std::vector<Measurement> measurements_;
+    std::vector<const AngleRecordSource*> angles_;
+    std::set<size_t> inAngleRecord_;
 };
 
 } // namespace
 
-Catalogue computeCatalogue(const CatalogueSource& source)
-{
-    return Builder(source).run();
-}
+Catalogue computeCatalogue(const CatalogueSource& source) { return Builder(source).run(); }
 
 } // namespace kemto::data::catalogue

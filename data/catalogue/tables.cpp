@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,8 +23,9 @@ using xbase::TApollo;
 
 namespace {
 
-// Origin of the shipped factors in DATASOURCE (3 marks the user's own).
+// Origin of the shipped factors in DATASOURCE; 3 marks the user's own.
 constexpr int catalogueDataSource = 1;
+constexpr int userDataSource = 3;
 
 std::string lower(std::string s)
 {
@@ -122,18 +126,47 @@ private:
     TApollo table_;
 };
 
+// The fields of FACTORS.DBF that updating reads and writes.
+struct TableFields {
+    explicit TableFields(const TApollo& t)
+    {
+        auto at = [&](const char* name) {
+            const int i = t.FieldIndex(name);
+            if (i < 0)
+                throw ECatalogueError("FACTORS.DBF has no field " + std::string(name)
+                                      + ": it is not a catalogue table");
+            return i;
+        };
+        source = at("SOURCEUNIT");
+        target = at("TARGETUNIT");
+        scode = at("SCODE");
+        tcode = at("TCODE");
+        editable = at("EDITABLE");
+        dataSource = at("DATASOURCE");
+        factor = at("FACTOR");
+        power = at("POWER");
+        significance = at("SIGNIFICAN");
+        exact = at("EXACT");
+        created = at("CREATED_DA");
+        recType = at("RECTYPE");
+    }
+    int source, target, scode, tcode, editable, dataSource, factor, power, significance, exact, created, recType;
+};
+
 void writeAreas(const Catalogue& c, const fs::path& dir, const std::string& password)
 {
     TableWriter t(dir, "SCIGENID.DBF", password);
     const int descr = t.field("AREADESCRI"), code = t.field("SCIAREACOD"), group = t.field("GENAREACOD"),
               groupName = t.field("GENAREA");
     for (const AreaRecord& a : c.areas)
-        t.append([&](RecordBuffer& r) {
-            r.SetString(descr, a.description);
-            r.SetString(code, a.code);
-            r.SetNumber(group, a.group);
-            r.SetString(groupName, a.groupName);
-        }, "area " + a.code);
+        t.append(
+            [&](RecordBuffer& r) {
+                r.SetString(descr, a.description);
+                r.SetString(code, a.code);
+                r.SetNumber(group, a.group);
+                r.SetString(groupName, a.groupName);
+            },
+            "area " + a.code);
     t.close();
 }
 
@@ -146,22 +179,24 @@ void writeUnits(const Catalogue& c, const fs::path& dir, const std::string& pass
               posted = t.field("POSTED"), baseNum = t.field("BASENUM"), baseName = t.field("BASENAME"),
               baseChar = t.field("BASECHAR");
     for (const UnitRecord& u : c.units)
-        t.append([&](RecordBuffer& r) {
-            r.SetString(target, u.hasFactors ? "T" : "N");
-            r.SetString(longName, u.longName);
-            r.SetNumber(code, static_cast<long double>(u.code));
-            r.SetLogical(gotTarget, u.hasFactors);
-            r.SetString(singular, u.singular);
-            r.SetString(abbr, u.abbr);
-            r.SetLogical(si, u.si);
-            r.SetString(sac, u.area);
-            r.SetNumber(gc, u.group);
-            r.SetDate(created, date);
-            r.SetLogical(posted, true);
-            r.SetNumber(baseNum, u.baseNum);
-            r.SetString(baseName, u.baseName);
-            r.SetString(baseChar, u.baseChar);
-        }, u.place.describe());
+        t.append(
+            [&](RecordBuffer& r) {
+                r.SetString(target, u.hasFactors ? "T" : "N");
+                r.SetString(longName, u.longName);
+                r.SetNumber(code, static_cast<long double>(u.code));
+                r.SetLogical(gotTarget, u.hasFactors);
+                r.SetString(singular, u.singular);
+                r.SetString(abbr, u.abbr);
+                r.SetLogical(si, u.si);
+                r.SetString(sac, u.area);
+                r.SetNumber(gc, u.group);
+                r.SetDate(created, date);
+                r.SetLogical(posted, true);
+                r.SetNumber(baseNum, u.baseNum);
+                r.SetString(baseName, u.baseName);
+                r.SetString(baseChar, u.baseChar);
+            },
+            u.place.describe());
     t.close();
 }
 
@@ -175,24 +210,26 @@ void writeFactors(const Catalogue& c, const fs::path& dir, const std::string& pa
               created = t.field("CREATED_DA"), posted = t.field("POSTED"), multiple = t.field("MULTIPLE"),
               recType = t.field("RECTYPE");
     for (const FactorRecord& f : c.factors)
-        t.append([&](RecordBuffer& r) {
-            r.SetString(source, f.source);
-            r.SetString(target, f.target);
-            r.SetNumber(scode, static_cast<long double>(f.sourceCode));
-            r.SetNumber(tcode, static_cast<long double>(f.targetCode));
-            r.SetLogical(si, true);
-            r.SetLogical(editable, false);
-            r.SetNumber(dataSource, catalogueDataSource);
-            r.SetLogical(isNew, false);
-            r.SetString(factor, f.factor);
-            r.SetNumber(power, f.power);
-            r.SetString(significance, f.significance);
-            r.SetLogical(exact, f.significance == "E");
-            r.SetDate(created, date);
-            r.SetLogical(posted, true);
-            r.SetString(multiple, f.multiple ? "T" : "F");
-            r.SetString(recType, std::string(1, f.recType));
-        }, "the factor from '" + f.source + "' to '" + f.target + "'");
+        t.append(
+            [&](RecordBuffer& r) {
+                r.SetString(source, f.source);
+                r.SetString(target, f.target);
+                r.SetNumber(scode, static_cast<long double>(f.sourceCode));
+                r.SetNumber(tcode, static_cast<long double>(f.targetCode));
+                r.SetLogical(si, true);
+                r.SetLogical(editable, false);
+                r.SetNumber(dataSource, catalogueDataSource);
+                r.SetLogical(isNew, false);
+                r.SetString(factor, f.factor);
+                r.SetNumber(power, f.power);
+                r.SetString(significance, f.significance);
+                r.SetLogical(exact, f.significance == "E");
+                r.SetDate(created, date);
+                r.SetLogical(posted, true);
+                r.SetString(multiple, f.multiple ? "T" : "F");
+                r.SetString(recType, std::string(1, f.recType));
+            },
+            "the factor from '" + f.source + "' to '" + f.target + "'");
     t.close();
 }
 
@@ -226,10 +263,10 @@ WriteOutcome writeCatalogueTables(const Catalogue& catalogue, const fs::path& di
                 s += (s.empty() ? "" : ", ") + n;
             return s;
         };
-        throw ECatalogueError("The catalogue in " + dir.string() + " is incomplete: " + list(missing) +
-                              (missing.size() == 1 ? " is" : " are") + " missing beside " + list(present) +
-                              ". Nothing was written: restore the missing tables, or move the others away to "
-                              "have a new catalogue built.");
+        throw ECatalogueError("The catalogue in " + dir.string() + " is incomplete: " + list(missing)
+                              + (missing.size() == 1 ? " is" : " are") + " missing beside " + list(present)
+                              + ". Nothing was written: restore the missing tables, or move the others away to "
+                                "have a new catalogue built.");
     }
 
     const Date d{date.year, date.month, date.day};
@@ -252,6 +289,78 @@ WriteOutcome writeCatalogueTables(const Catalogue& catalogue, const fs::path& di
         throw;
     }
     return WriteOutcome::Written;
+}
+
+UpdateReport updateCatalogueFactors(const Catalogue& catalogue, const std::vector<SupersededFactor>& superseded,
+                                    const fs::path& dir, const std::string& password, CatalogueDate date)
+{
+    data::registerCatalogueLayouts();
+    for (const char* name : catalogueTables)
+        if (!tableExists(dir, name))
+            throw ECatalogueError("There is no catalogue to update in " + dir.string() + ": " + name + " is missing");
+
+    using Pair = std::pair<long, long>;
+    std::map<Pair, const FactorRecord*> edition;
+    for (const FactorRecord& f : catalogue.factors)
+        edition[{f.sourceCode, f.targetCode}] = &f;
+    std::set<std::tuple<long, long, std::string, int, std::string>> shipped;
+    for (const SupersededFactor& f : superseded)
+        shipped.insert({f.sourceCode, f.targetCode, f.factor, f.power, f.significance});
+
+    TApollo t;
+    t.Open(dir.string(), "FACTORS.DBF", true);
+    t.SetPassword(password);
+    const TableFields fld(t);
+    const Date d{date.year, date.month, date.day};
+    UpdateReport report;
+    std::set<Pair> seen;
+    for (t.GoTop(); !t.Eof(); t.Skip()) {
+        if (t.Deleted())
+            continue;
+        const bool users = t.GetString(fld.recType) == "R" || t.GetNumber(fld.dataSource) == userDataSource
+                           || t.GetLogical(fld.editable);
+        if (users)
+            continue;
+        const Pair pair{static_cast<long>(t.GetNumber(fld.scode)), static_cast<long>(t.GetNumber(fld.tcode))};
+        seen.insert(pair);
+        std::string factor = t.GetString(fld.factor), significance = t.GetString(fld.significance);
+        for (std::string* s : {&factor, &significance})
+            s->erase(s->find_last_not_of(' ') + 1);
+        const int power = static_cast<int>(t.GetNumber(fld.power));
+        const auto now = edition.find(pair);
+        if (now != edition.end() && factor == now->second->factor && power == now->second->power
+            && significance == now->second->significance) {
+            ++report.current;
+            continue;
+        }
+        const std::string name = [&] {
+            std::string s = t.GetString(fld.source), g = t.GetString(fld.target);
+            s.erase(s.find_last_not_of(' ') + 1);
+            g.erase(g.find_last_not_of(' ') + 1);
+            return s + " -> " + g;
+        }();
+        if (!shipped.count({pair.first, pair.second, factor, power, significance})) {
+            report.kept.push_back(name);
+            continue;
+        }
+        if (now == edition.end()) {
+            t.Delete();
+            ++report.removed;
+            continue;
+        }
+        RecordBuffer r = t.Buffer();
+        r.SetString(fld.factor, now->second->factor);
+        r.SetNumber(fld.power, now->second->power);
+        r.SetString(fld.significance, now->second->significance);
+        r.SetLogical(fld.exact, now->second->significance == "E");
+        r.SetDate(fld.created, d);
+        t.Replace(r);
+        ++report.rewritten;
+    }
+    t.Close();
+    for (const auto& [pair, f] : edition)
+        report.absent += seen.count(pair) ? 0 : 1;
+    return report;
 }
 
 WriteOutcome buildCatalogue(const fs::path& sourceDir, const fs::path& dir, const std::string& password)

@@ -27,7 +27,7 @@ inline constexpr int kCalculatorNumberWidth = 20;
 struct CoverageLevel {
     std::string_view text;
     std::string_view field;
-    int normalK; // 1, 2 or 3 for the levels of a normal distribution, else 0
+    int normalK;             // 1, 2 or 3 for the levels of a normal distribution, else 0
     long double probability; // used when normalK is 0
 };
 

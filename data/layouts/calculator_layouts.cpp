@@ -18,7 +18,8 @@ FieldDef number(std::string_view field) { return {std::string(field), 'F', kCalc
 
 void registerCalculatorLayouts()
 {
-    xbase::registerLayout(TableLayout{std::string(kVarlistTable), {name("VARNAME"), number("VALUE"), number("UNC")}, {}});
+    xbase::registerLayout(
+        TableLayout{std::string(kVarlistTable), {name("VARNAME"), number("VALUE"), number("UNC")}, {}});
     xbase::registerLayout(TableLayout{std::string(kCovdatTable), {name("VAR1"), name("VAR2"), number("COV")}, {}});
     std::vector<FieldDef> pcent{{"DEGFREE", 'N', 3, 0}};
     for (const CoverageLevel& level : kCoverageLevels)

@@ -1,6 +1,7 @@
 #include "expression/engine/calcreport.h"
 
 #include "expression/engine/numbertext.h"
+#include "platform/core/numtext.h"
 
 namespace kemto::expr {
 
@@ -72,7 +73,7 @@ CalculationOutcome RunCalculation(TUncEval& engine, TEquation& equation, const s
 
     if (coverage.report && out.degreesOfFreedom > 0 && coverage.rows) {
         const long double k = CoverageFactor(*coverage.rows, out.degreesOfFreedom, coverage.level);
-        const std::string k2 = FixedNumberText(k, 2, dec);
+        const std::string k2 = numtext::fixedText(k, 2, dec);
         const long double range = k * out.standardUncertainty;
         add(lines, {"To achieve specified percentage accuracy,", "Standard Uncertainty must be multiplied by:", k2,
                     g(out.standardUncertainty) + " times " + k2 + " =", g(range),

@@ -33,9 +33,9 @@ struct CoverageChoice {
 struct CalculationOutcome {
     enum class Kind {
         Done,
-        FormulaRefused,      // the evaluator does not take the formula text
-        EvaluationFailed,    // the function does not evaluate at these values
-        UncertaintyFailed,   // a derivative, the sum of squares, an overflow
+        FormulaRefused,    // the evaluator does not take the formula text
+        EvaluationFailed,  // the function does not evaluate at these values
+        UncertaintyFailed, // a derivative, the sum of squares, an overflow
     };
     Kind kind = Kind::Done;
     std::vector<std::string> lines; // the report, as far as it got

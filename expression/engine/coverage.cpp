@@ -2,10 +2,7 @@
 
 namespace kemto::expr {
 
-int DegreesOfFreedom(int variableCount)
-{
-    return variableCount > 0 ? variableCount - 1 : 0;
-}
+int DegreesOfFreedom(int variableCount) { return variableCount > 0 ? variableCount - 1 : 0; }
 
 long double CoverageFactor(const std::vector<CoverageTableRow>& rows, int nu, std::size_t level)
 {

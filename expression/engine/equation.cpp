@@ -57,9 +57,6 @@ long double TEquation::EvaluateAudit(bool& failed, TStringList* list) const
     }
 }
 
-long double TEquation::EvaluateCode(const CompiledCode& code) const
-{
-    return expr.EvaluateWith(code, values.data());
-}
+long double TEquation::EvaluateCode(const CompiledCode& code) const { return expr.EvaluateWith(code, values.data()); }
 
 } // namespace kemto::expr

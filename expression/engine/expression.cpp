@@ -3,9 +3,9 @@
 #include "expression/engine/numbertext.h"
 #include "expression/engine/stacks.h"
 #include "expression/engine/trigonometry.h"
+#include "platform/core/numtext.h"
 
 #include <cfenv>
-#include <charconv>
 #include <cmath>
 
 namespace kemto::expr {
@@ -137,8 +137,7 @@ inline long double binary(std::uint32_t code, long double b, long double a)
     return 0;
 }
 
-void auditLine(TStringList& audit, std::uint32_t code, long double b, long double a, long double r,
-               char dec)
+void auditLine(TStringList& audit, std::uint32_t code, long double b, long double a, long double r, char dec)
 {
     const OperatorEntry& op = Operator(code);
     std::string line;
@@ -157,8 +156,8 @@ void auditLine(TStringList& audit, std::uint32_t code, long double b, long doubl
 // The evaluation keeps the top of the stack in a local and the entries below
 // it in the caller's buffer: x87 values make a slow round trip through memory.
 template <bool Audit>
-long double run(const CompiledCode& code, const long double* values, angleUnit angle, TStringList* audit,
-                char dec, numberStack& stack)
+long double run(const CompiledCode& code, const long double* values, angleUnit angle, TStringList* audit, char dec,
+                numberStack& stack)
 {
     long double* below = stack.Buffer(code.postfix.size() + 1);
     std::size_t depth = 0;
@@ -252,26 +251,12 @@ TokenClass ClassifyToken(std::string_view rest, std::uint32_t& index)
 long double ReadNumber(std::string_view run, char decimalChar)
 {
     const char mark = ThousandsMark(decimalChar);
-    const char dec = decimalChar == ',' ? ',' : '.';
     std::string kept;
     for (char c : run)
         if (c != mark)
             kept += c;
-    std::string normal = kept;
-    int digits = 0, points = 0;
-    for (char& c : normal) {
-        if (c == dec) {
-            c = '.';
-            ++points;
-        } else if (c >= '0' && c <= '9') {
-            ++digits;
-        } else {
-            points = 2; // a character that belongs to no number
-        }
-    }
     long double value = 0;
-    auto res = std::from_chars(normal.data(), normal.data() + normal.size(), value, std::chars_format::fixed);
-    if (digits == 0 || points > 1 || res.ec != std::errc() || res.ptr != normal.data() + normal.size())
+    if (numtext::readReal(kept, decimalChar == ',' ? ',' : '.', value) != numtext::ReadStatus::ok)
         throw EConvertError::notFloat(kept);
     return value;
 }
@@ -299,8 +284,8 @@ long double Factorial(long double x)
     return product;
 }
 
-bool Tokenize(std::string_view text, char decimalChar, const FormulaLimits& limits,
-              std::vector<TokenCode>& tokens, std::vector<long double>& literals)
+bool Tokenize(std::string_view text, char decimalChar, const FormulaLimits& limits, std::vector<TokenCode>& tokens,
+              std::vector<long double>& literals)
 {
     tokens.clear();
     literals.clear();
@@ -449,8 +434,8 @@ bool Compile(std::string_view text, char decimalChar, const FormulaLimits& limit
     return true;
 }
 
-long double EvaluateCode(const CompiledCode& code, const long double* values, angleUnit angle,
-                         TStringList* audit, char decimalChar)
+long double EvaluateCode(const CompiledCode& code, const long double* values, angleUnit angle, TStringList* audit,
+                         char decimalChar)
 {
     numberStack stack;
     return EvaluateCode(code, values, angle, stack, audit, decimalChar);
@@ -473,20 +458,14 @@ void expression::setText(const std::string& text, char decimalChar, const Formul
     code = std::move(compiled);
 }
 
-void expression::SetText(const std::string& text, char decimalChar)
-{
-    setText(text, decimalChar, kFormulaLimits);
-}
+void expression::SetText(const std::string& text, char decimalChar) { setText(text, decimalChar, kFormulaLimits); }
 
 void expression::SetGeneratedText(const std::string& text, char decimalChar)
 {
     setText(text, decimalChar, kGeneratedLimits);
 }
 
-long double expression::Evaluate(const long double* values) const
-{
-    return EvaluateCode(code, values, angle, stack_);
-}
+long double expression::Evaluate(const long double* values) const { return EvaluateCode(code, values, angle, stack_); }
 
 long double expression::EvaluateAudit(const long double* values, TStringList* list, char decimalChar) const
 {

@@ -60,8 +60,26 @@ inline constexpr int kVariableSlots = 52;
 
 // Operator codes are positions (from 1) in OperatorNames.
 enum OperatorCode : std::uint32_t {
-    opNegate = 1, opMinus, opSinh, opCosh, opTanh, opSin, opCos, opTan, opAsin, opAcos,
-    opAtan, opAbs, opSqrt, opLn, opPower, opTimes, opDivide, opPlus, opFactorial, opLog
+    opNegate = 1,
+    opMinus,
+    opSinh,
+    opCosh,
+    opTanh,
+    opSin,
+    opCos,
+    opTan,
+    opAsin,
+    opAcos,
+    opAtan,
+    opAbs,
+    opSqrt,
+    opLn,
+    opPower,
+    opTimes,
+    opDivide,
+    opPlus,
+    opFactorial,
+    opLog
 };
 
 struct OperatorEntry {
@@ -73,10 +91,9 @@ struct OperatorEntry {
 // Tried in this order: the first name the remaining text begins with wins,
 // so "sinh" is found before "sin".
 inline constexpr std::array<OperatorEntry, 20> OperatorNames{{
-    {"~", 4, 1},    {"-", 1, 2},    {"sinh", 4, 1}, {"cosh", 4, 1}, {"tanh", 4, 1},
-    {"sin", 4, 1},  {"cos", 4, 1},  {"tan", 4, 1},  {"asin", 4, 1}, {"acos", 4, 1},
-    {"atan", 4, 1}, {"abs", 4, 1},  {"sqrt", 4, 1}, {"ln", 4, 1},   {"^", 3, 2},
-    {"*", 2, 2},    {"/", 2, 2},    {"+", 1, 2},    {"!", 4, 1},    {"log", 4, 1},
+    {"~", 4, 1},   {"-", 1, 2},    {"sinh", 4, 1}, {"cosh", 4, 1}, {"tanh", 4, 1}, {"sin", 4, 1},  {"cos", 4, 1},
+    {"tan", 4, 1}, {"asin", 4, 1}, {"acos", 4, 1}, {"atan", 4, 1}, {"abs", 4, 1},  {"sqrt", 4, 1}, {"ln", 4, 1},
+    {"^", 3, 2},   {"*", 2, 2},    {"/", 2, 2},    {"+", 1, 2},    {"!", 4, 1},    {"log", 4, 1},
 }};
 
 inline const OperatorEntry& Operator(std::uint32_t code) { return OperatorNames[code - 1]; }
@@ -137,8 +154,8 @@ long double Factorial(long double x);
 
 // The steps of compiling; Tokenize returns false for a character that starts
 // no token or a text beyond the limits.
-bool Tokenize(std::string_view text, char decimalChar, const FormulaLimits& limits,
-              std::vector<TokenCode>& tokens, std::vector<long double>& literals);
+bool Tokenize(std::string_view text, char decimalChar, const FormulaLimits& limits, std::vector<TokenCode>& tokens,
+              std::vector<long double>& literals);
 std::vector<TokenCode> ToPostfix(const std::vector<TokenCode>& tokens);
 
 // The evaluator's validity: operands counted against two-operand operators,

@@ -1,7 +1,6 @@
 #pragma once
-// Number text of the calculator. Everything goes through std::to_chars and
-// std::from_chars, so the C locale that Qt sets never leaks into a number;
-// the decimal character in force is always handed in.
+// Number texts of the calculator, written and read through the program's
+// number text (platform/core) with the decimal character in force.
 
 #include <string>
 #include <string_view>
@@ -14,12 +13,8 @@ namespace kemto::expr {
 // decimal character, "E" and the exponent ("1E-5", "1.5E20", "-2.5E-7").
 std::string GeneralNumberText(long double value, char decimalChar);
 
-// Fixed notation with the given decimals, rounded to nearest, in the
-// decimal character in force ("2.50" for a coverage factor of 2.5).
-std::string FixedNumberText(long double value, int decimals, char decimalChar);
-
 // Reads back a general number text (plain or with an exponent); throws
-// EConvertError for text that is not one.
+// EConvertError for text that is not a number.
 long double ReadGeneralNumber(std::string_view text, char decimalChar);
 
 // A literal of the expression language: the shortest plain digits that read

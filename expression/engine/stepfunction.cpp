@@ -18,8 +18,7 @@ std::string beforeMinus(const std::string& text, char next)
 }
 
 // Replacements of a one-operand rendering whose operand text is exactly A.
-std::string simplifiedUnary(const std::string& op, const std::string& a, const std::string& rendered,
-                            char dec)
+std::string simplifiedUnary(const std::string& op, const std::string& a, const std::string& rendered, char dec)
 {
     auto is = [&](std::initializer_list<std::string_view> names) {
         for (std::string_view n : names)
@@ -111,10 +110,7 @@ bool StepFunction::IsTwoOperand() const
     return !operation.empty() && std::string_view("*+-/^").find(operation[0]) != std::string_view::npos;
 }
 
-bool StepFunction::IsLoneOperand() const
-{
-    return !IsOperatorName(operation) && firstpart.empty() && !sfunc1;
-}
+bool StepFunction::IsLoneOperand() const { return !IsOperatorName(operation) && firstpart.empty() && !sfunc1; }
 
 bool StepFunction::HoldsVariable(const std::string& v) const
 {
@@ -133,8 +129,8 @@ std::string StepFunction::Derivative(const std::string& v, char decimalChar) con
     if (!HoldsVariable(v))
         return "0";
     if (operation == "!")
-        throw EDerivative("Can't take a derivative of " + AsText({}, decimalChar) + " with respect to (" + v +
-                          "): a factorial has no derivative");
+        throw EDerivative("Can't take a derivative of " + AsText({}, decimalChar) + " with respect to (" + v
+                          + "): a factorial has no derivative");
 
     std::string x, dx, y, dy;
     if (sfunc1) {
@@ -177,13 +173,13 @@ std::string StepFunction::AsText(const RenderWarning& warn, char decimalChar) co
         }
     }
     if (rendered.empty() && warn)
-        warn("zero length answer: " + rendered + "   firstpart: " + a + "   secondpart: " + b +
-             "   operation: " + operation);
+        warn("zero length answer: " + rendered + "   firstpart: " + a + "   secondpart: " + b
+             + "   operation: " + operation);
     return rendered;
 }
 
-std::string ExpandTemplate(std::string_view pattern, const std::string& x, const std::string& y,
-                           const std::string& dx, const std::string& dy)
+std::string ExpandTemplate(std::string_view pattern, const std::string& x, const std::string& y, const std::string& dx,
+                           const std::string& dy)
 {
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {

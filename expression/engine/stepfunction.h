@@ -94,8 +94,8 @@ public:
 };
 
 // Fills a template with the operand texts and their derivative texts.
-std::string ExpandTemplate(std::string_view pattern, const std::string& x, const std::string& y,
-                           const std::string& dx, const std::string& dy);
+std::string ExpandTemplate(std::string_view pattern, const std::string& x, const std::string& y, const std::string& dx,
+                           const std::string& dy);
 
 // The row of DerivativeRules named name, or nullptr.
 const DerivativeRule* FindRule(std::string_view name);

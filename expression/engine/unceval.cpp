@@ -176,10 +176,7 @@ long double TUncEval::GetCovariance(const std::string& pair) const
     return PairSlots(pair, i, j) ? covariance[i][j] : 0;
 }
 
-std::string TUncEval::GetFunctionText() const
-{
-    return root_->AsText(warn_, decimalChar_);
-}
+std::string TUncEval::GetFunctionText() const { return root_->AsText(warn_, decimalChar_); }
 
 std::string TUncEval::Derivative(const std::string& variable)
 {
@@ -233,8 +230,8 @@ void TUncEval::Calculate(long double& value, long double& standardUncertainty, T
             try {
                 p.value = EvaluateDerived(partialText(slot));
             } catch (const Exception& e) {
-                throw EUncEval("Can't evaluate the partial derivative with respect to (" + name(slot) +
-                               "): " + e.what());
+                throw EUncEval("Can't evaluate the partial derivative with respect to (" + name(slot)
+                               + "): " + e.what());
             }
             p.evaluated = true;
         }
@@ -254,8 +251,8 @@ void TUncEval::Calculate(long double& value, long double& standardUncertainty, T
         if (!first)
             memo.push_back("Plus");
         first = false;
-        memo.push_back("Value^2 of partial derivative with repect to (" + n + ")" +
-                       " times StdUnc^2 of variable (" + n + "),");
+        memo.push_back("Value^2 of partial derivative with repect to (" + n + ")" + " times StdUnc^2 of variable (" + n
+                       + "),");
         memo.push_back("(" + partialText(slot) + ")^2 times (StdUnc(" + n + "))^2");
         const long double d = partialValue(slot);
         const long double u = stdUnc_[slot];
@@ -281,11 +278,11 @@ void TUncEval::Calculate(long double& value, long double& standardUncertainty, T
             if (anyPair)
                 memo.push_back("Plus");
             anyPair = true;
-            memo.push_back("Two times the value of partial derivative with repect to (" + ni +
-                           ") times the value of partial derivative with respect to (" + nj +
-                           ") times covariance between variables (" + ni + " and " + nj + "),");
-            memo.push_back("(" + partialText(i) + ") times (" + partialText(j) + ") times (Covariance(" + ni +
-                           " and " + nj + ")");
+            memo.push_back("Two times the value of partial derivative with repect to (" + ni
+                           + ") times the value of partial derivative with respect to (" + nj
+                           + ") times covariance between variables (" + ni + " and " + nj + "),");
+            memo.push_back("(" + partialText(i) + ") times (" + partialText(j) + ") times (Covariance(" + ni + " and "
+                           + nj + ")");
             const long double di = partialValue(i), dj = partialValue(j);
             const long double c = GetCovariance(ni + nj);
             memo.push_back("2 times " + g(di) + "*" + g(dj) + "*" + g(c) + " = " + g(checkedProduct({di, dj, c})));
@@ -313,8 +310,8 @@ void TUncEval::Calculate(long double& value, long double& standardUncertainty, T
     memo.push_back("StdUnc^2 of function(" + text_ + ") = " + g(s));
     memo.push_back(std::string());
     if (s < 0)
-        throw EUncEval("The squared standard uncertainty is negative (" + g(s) +
-                       "): the covariances are larger than the standard uncertainties allow");
+        throw EUncEval("The squared standard uncertainty is negative (" + g(s)
+                       + "): the covariances are larger than the standard uncertainties allow");
     const long double root = std::sqrt(s);
     memo.push_back("StdUnc of function(" + text_ + ") = square root(" + g(s) + ") = " + g(root));
 

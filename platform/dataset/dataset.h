@@ -48,12 +48,12 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields 
 
 // What a data source tells its listeners.
 enum class TDataEvent {
-    ActiveChange,     // the table opened or closed, or the source was switched on or off
-    StateChange,      // browse, edit or insert
-    DataSetChange,    // any row may have changed: read them all again
-    Scroll,           // the current row moved
-    RecordChange,     // a value of the current row changed (the field given, or all)
-    SourceDestroyed,  // the source is going away: drop every pointer to it
+    ActiveChange,    // the table opened or closed, or the source was switched on or off
+    StateChange,     // browse, edit or insert
+    DataSetChange,   // any row may have changed: read them all again
+    Scroll,          // the current row moved
+    RecordChange,    // a value of the current row changed (the field given, or all)
+    SourceDestroyed, // the source is going away: drop every pointer to it
 };
 
 class TField {
@@ -113,7 +113,7 @@ private:
     int size_;
     int decimals_;
     bool calculated_;
-    int index_;       // stored: index in the record; calculated: index among calculated fields
+    int index_; // stored: index in the record; calculated: index among calculated fields
 };
 
 class TTable {
@@ -128,10 +128,10 @@ public:
     TTable& operator=(const TTable&) = delete;
 
     std::string Name;
-    std::string DatabaseName;     // the directory
-    std::string TableName;        // with or without ".dbf"
-    bool Exclusive = false;       // no other handle or program may hold the file
-    bool ReadOnly = false;        // refuses Insert, Append, Edit and Delete
+    std::string DatabaseName; // the directory
+    std::string TableName;    // with or without ".dbf"
+    bool Exclusive = false;   // no other handle or program may hold the file
+    bool ReadOnly = false;    // refuses Insert, Append, Edit and Delete
     // Set on the handle by Open right after the file opens, before any record
     // is read (an encrypted table needs it there).
     std::string Password;
@@ -166,8 +166,8 @@ public:
     // added.
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     TField* Fields(int i) const;
-    TField* FieldByName(std::string_view name) const;  // raises when there is none
-    TField* FindField(std::string_view name) const;    // nullptr when there is none
+    TField* FieldByName(std::string_view name) const; // raises when there is none
+    TField* FindField(std::string_view name) const;   // nullptr when there is none
     // A calculated field ('C' with its size, 'N', 'L' or 'D'), filled by
     // OnCalcFields whenever a row is read and after every change of a value.
     TField* AddCalcField(const std::string& name, char type, int size = 0);
@@ -246,7 +246,7 @@ private:
     void detachSource(TDataSource* source);
 
     void buildFields();
-    void loadRow(Row& row) const;           // the handle's current record into row
+    void loadRow(Row& row) const; // the handle's current record into row
     void loadCurrent();
     void syncFromApollo();
     void calculate(Row& row) const;
@@ -286,7 +286,7 @@ private:
     mutable const Row* active_ = &current_;
     mutable bool readingRow_ = false;
     mutable bool calculating_ = false;
-    mutable Row* calcRow_ = nullptr;      // the row OnCalcFields fills
+    mutable Row* calcRow_ = nullptr; // the row OnCalcFields fills
     bool modified_ = false;
     bool creatingRow_ = false;
     bool eof_ = true;

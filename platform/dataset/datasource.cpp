@@ -54,10 +54,7 @@ TDataSource::ListenerId TDataSource::AddListener(Listener listener)
     return id;
 }
 
-void TDataSource::RemoveListener(ListenerId id)
-{
-    listeners_.erase(id);
-}
+void TDataSource::RemoveListener(ListenerId id) { listeners_.erase(id); }
 
 void TDataSource::tell(TDataEvent event, TField* field)
 {
@@ -101,8 +98,7 @@ void TDataSource::dataEvent(TDataEvent event, TField* field)
         if (OnDataChange)
             OnDataChange(*this, field);
         break;
-    case TDataEvent::SourceDestroyed:
-        break;
+    case TDataEvent::SourceDestroyed: break;
     }
 }
 

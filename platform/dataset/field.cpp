@@ -1,8 +1,9 @@
 #include "platform/dataset/dataset.h"
+
+#include "platform/core/numtext.h"
 #include "platform/dataset/text.h"
 
 #include <cfenv>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -10,32 +11,14 @@ namespace kemto::dataset {
 
 namespace {
 
-using detail::numberText;
 using detail::trim;
 using detail::trimRight;
-
-// The text from_chars is given: a leading "+" dropped (it takes only "-").
-// Empty when the text is no number at all, which from_chars alone would not
-// always say: it also reads "inf", "nan" and a sign after the "+".
-std::string_view numberBody(std::string_view t)
-{
-    const bool plus = !t.empty() && t.front() == '+';
-    if (plus)
-        t.remove_prefix(1);
-    const std::string_view digits = !plus && !t.empty() && t.front() == '-' ? t.substr(1) : t;
-    if (digits.empty() || !((digits.front() >= '0' && digits.front() <= '9') || digits.front() == '.')
-        || digits.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
-        return {};
-    return t;
-}
 
 long double parseFloat(std::string_view text)
 {
     const std::string_view t = trim(text);
-    const std::string_view digits = numberBody(t);
     long double value = 0;
-    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || res.ec != std::errc() || res.ptr != digits.data() + digits.size())
+    if (numtext::readReal(t, '.', value) != numtext::ReadStatus::ok)
         throw EConvertError::notFloat(std::string(t));
     return value;
 }
@@ -43,12 +26,10 @@ long double parseFloat(std::string_view text)
 long parseInteger(std::string_view text)
 {
     const std::string_view t = trim(text);
-    const std::string_view digits = numberBody(t);
-    long value = 0;
-    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || res.ec != std::errc() || res.ptr != digits.data() + digits.size())
+    long long value = 0;
+    if (numtext::readInteger(t, value) != numtext::ReadStatus::ok)
         throw EConvertError("'" + std::string(t) + "' is not a valid integer value");
-    return value;
+    return static_cast<long>(value);
 }
 
 // Round half to even, as the run-time library's Round does.
@@ -95,15 +76,9 @@ const xbase::Value& TField::calcValue() const
     return table_->active_->calc.at(static_cast<size_t>(index_));
 }
 
-xbase::Value& TField::calcValueForWrite()
-{
-    return table_->calcRow_->calc.at(static_cast<size_t>(index_));
-}
+xbase::Value& TField::calcValueForWrite() { return table_->calcRow_->calc.at(static_cast<size_t>(index_)); }
 
-void TField::conversionError(const char* to) const
-{
-    table_->error("Field '" + name_ + "' cannot be read as " + to);
-}
+void TField::conversionError(const char* to) const { table_->error("Field '" + name_ + "' cannot be read as " + to); }
 
 bool TField::IsNull() const
 {
@@ -124,17 +99,14 @@ std::string TField::AsString() const
     if (IsNull())
         return std::string();
     switch (type_) {
-    case 'C':
-        return std::string(trimRight(calculated_ ? calcValue().text : record().GetString(index_)));
+    case 'C': return std::string(trimRight(calculated_ ? calcValue().text : record().GetString(index_)));
     case 'N':
     case 'F':
         if (calculated_)
-            return numberText(calcValue().number);
+            return numtext::shortestText(calcValue().number);
         return std::string(trim(record().GetString(index_)));
-    case 'L':
-        return AsBoolean() ? "True" : "False";
-    case 'D':
-        return xbase::TApolloEnv::instance().FormatDate(AsDateTime());
+    case 'L': return AsBoolean() ? "True" : "False";
+    case 'D': return xbase::TApolloEnv::instance().FormatDate(AsDateTime());
     }
     return std::string();
 }
@@ -142,11 +114,9 @@ std::string TField::AsString() const
 long TField::AsInteger() const
 {
     switch (type_) {
-    case 'C':
-        return parseInteger(AsString());
+    case 'C': return parseInteger(AsString());
     case 'N':
-    case 'F':
-        return roundToInteger(AsFloat());
+    case 'F': return roundToInteger(AsFloat());
     }
     conversionError("Integer");
 }
@@ -154,8 +124,7 @@ long TField::AsInteger() const
 long double TField::AsFloat() const
 {
     switch (type_) {
-    case 'C':
-        return parseFloat(AsString());
+    case 'C': return parseFloat(AsString());
     case 'N':
     case 'F':
         if (IsNull())
@@ -168,8 +137,7 @@ long double TField::AsFloat() const
 bool TField::AsBoolean() const
 {
     switch (type_) {
-    case 'C':
-        return textIsTrue(AsString());
+    case 'C': return textIsTrue(AsString());
     case 'L':
         if (calculated_)
             return calcValue().type == 'L' && calcValue().logical;
@@ -225,8 +193,7 @@ void TField::SetAsString(std::string_view value)
         switch (type_) {
         case 'C':
             if (utf8Length(trimRight(value)) > static_cast<size_t>(size_))
-                table_->error("Value too long for field '" + name_ + "' (" + std::to_string(size_)
-                              + " characters)");
+                table_->error("Value too long for field '" + name_ + "' (" + std::to_string(size_) + " characters)");
             // An empty text is no value, as a blank stored field is.
             if (trimRight(value).empty()) {
                 v = xbase::Value{};
@@ -248,8 +215,7 @@ void TField::SetAsString(std::string_view value)
             v.type = 'L';
             v.logical = textIsTrue(trim(value));
             break;
-        default:
-            table_->error("Field '" + name_ + "' cannot be set from text");
+        default: table_->error("Field '" + name_ + "' cannot be set from text");
         }
         return;
     }
@@ -271,8 +237,7 @@ void TField::SetAsString(std::string_view value)
         else
             r.SetString(index_, trim(value));
         break;
-    default:
-        r.SetString(index_, value);
+    default: r.SetString(index_, value);
     }
     afterWrite();
 }
@@ -280,7 +245,7 @@ void TField::SetAsString(std::string_view value)
 void TField::SetAsInteger(long value)
 {
     if (type_ == 'C') {
-        SetAsString(std::to_string(value));
+        SetAsString(numtext::integerText(value));
         return;
     }
     SetAsFloat(static_cast<long double>(value));
@@ -289,7 +254,7 @@ void TField::SetAsInteger(long value)
 void TField::SetAsFloat(long double value)
 {
     if (type_ == 'C') {
-        SetAsString(numberText(value));
+        SetAsString(numtext::shortestText(value));
         return;
     }
     if (type_ != 'N' && type_ != 'F')

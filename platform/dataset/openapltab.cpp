@@ -26,9 +26,8 @@ TScopeBounds scopeBounds(const std::string& scopeKind, TScopePolicy policy)
     return {};
 }
 
-void openAplTab(TTable& table, xbase::TApollo& apollo, const std::string& directory,
-                const std::string& tagName, const std::string& scopeKind,
-                const std::string& password, TScopePolicy policy)
+void openAplTab(TTable& table, xbase::TApollo& apollo, const std::string& directory, const std::string& tagName,
+                const std::string& scopeKind, const std::string& password, TScopePolicy policy)
 {
     if (&apollo != &table.Apollo())
         throw std::invalid_argument("openAplTab: the engine handle is not the table's own");
@@ -42,8 +41,8 @@ void openAplTab(TTable& table, xbase::TApollo& apollo, const std::string& direct
         if (!tagName.empty()) {
             const int order = apollo.TagArea(tagName);
             if (order == 0)
-                throw EDatabaseError((table.Name.empty() ? table.TableName : table.Name) + ": Index '"
-                                     + tagName + "' not found in " + apollo.Path());
+                throw EDatabaseError((table.Name.empty() ? table.TableName : table.Name) + ": Index '" + tagName
+                                     + "' not found in " + apollo.Path());
             apollo.SetOrder(order);
             const TScopeBounds bounds = scopeBounds(scopeKind, policy);
             if (bounds.set)

@@ -21,8 +21,8 @@
 namespace kemto::dataset {
 
 enum class TScopePolicy {
-    UnitList,  // TfrmMain, TfrmPrintAbort, TfrmScan: "aa" all names, any other kind no scope
-    Entry,     // TfrmNewFac, TfrmEditFactors: every kind but "Standard" all names
+    UnitList, // TfrmMain, TfrmPrintAbort, TfrmScan: "aa" all names, any other kind no scope
+    Entry,    // TfrmNewFac, TfrmEditFactors: every kind but "Standard" all names
 };
 
 struct TScopeBounds {
@@ -36,8 +36,7 @@ TScopeBounds scopeBounds(const std::string& scopeKind, TScopePolicy policy);
 
 // apollo must be the table's own handle (table.Apollo()). An open table is
 // closed first. tagName empty: record order and no scope whatever the kind.
-void openAplTab(TTable& table, xbase::TApollo& apollo, const std::string& directory,
-                const std::string& tagName, const std::string& scopeKind,
-                const std::string& password, TScopePolicy policy);
+void openAplTab(TTable& table, xbase::TApollo& apollo, const std::string& directory, const std::string& tagName,
+                const std::string& scopeKind, const std::string& password, TScopePolicy policy);
 
 } // namespace kemto::dataset

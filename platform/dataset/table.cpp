@@ -1,8 +1,9 @@
 #include "platform/dataset/dataset.h"
+
+#include "platform/core/numtext.h"
 #include "platform/dataset/text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <strings.h>
 
@@ -36,15 +37,9 @@ TTable::~TTable()
     }
 }
 
-std::string TTable::displayName() const
-{
-    return Name.empty() ? TableName : Name;
-}
+std::string TTable::displayName() const { return Name.empty() ? TableName : Name; }
 
-void TTable::error(const std::string& message) const
-{
-    throw EDatabaseError(displayName() + ": " + message);
-}
+void TTable::error(const std::string& message) const { throw EDatabaseError(displayName() + ": " + message); }
 
 void TTable::checkActive() const
 {
@@ -97,17 +92,10 @@ TField* TTable::AddCalcField(const std::string& name, char type, int size)
         def.length = size;
         break;
     case 'N':
-    case 'F':
-        def.length = size > 0 ? size : 20;
-        break;
-    case 'L':
-        def.length = 1;
-        break;
-    case 'D':
-        def.length = 8;
-        break;
-    default:
-        error("Calculated field '" + name + "' has an unknown type '" + std::string(1, type) + "'");
+    case 'F': def.length = size > 0 ? size : 20; break;
+    case 'L': def.length = 1; break;
+    case 'D': def.length = 8; break;
+    default: error("Calculated field '" + name + "' has an unknown type '" + std::string(1, type) + "'");
     }
     fields_.push_back(std::unique_ptr<TField>(new TField(this, def, true, calcCount_)));
     ++calcCount_;
@@ -124,8 +112,7 @@ void TTable::buildFields()
     for (int i = 0; same && i < n; ++i) {
         const xbase::FieldDef& def = apollo_.Field(i);
         const TField& f = *fields_[static_cast<size_t>(i)];
-        same = f.name_ == def.name && f.type_ == def.type && f.size_ == def.length
-            && f.decimals_ == def.decimals;
+        same = f.name_ == def.name && f.type_ == def.type && f.size_ == def.length && f.decimals_ == def.decimals;
     }
     if (same)
         return;
@@ -239,10 +226,7 @@ void TTable::syncFromApollo()
     }
 }
 
-bool TTable::numericRange() const
-{
-    return numRange_ && apollo_.Order() == masterOrder_;
-}
+bool TTable::numericRange() const { return numRange_ && apollo_.Order() == masterOrder_; }
 
 bool TTable::inNumericRange() const
 {
@@ -320,10 +304,7 @@ void TTable::goToRecord(long recNo)
         apollo_.Go(recNo);
 }
 
-bool TTable::IsEmpty() const
-{
-    return eof_ && bof_ && state_ != TDataSetState::dsInsert;
-}
+bool TTable::IsEmpty() const { return eof_ && bof_ && state_ != TDataSetState::dsInsert; }
 
 long TTable::RecNo() const
 {
@@ -594,7 +575,7 @@ void TTable::Refresh()
         // A window may have moved the handle (a seek) before refreshing; the
         // pending row is stored first, then the handle's position holds.
         const bool handleMoved = state_ == TDataSetState::dsEdit
-            && (apollo_.Eof() || apollo_.RecNo() != current_.recNo);
+                                 && (apollo_.Eof() || apollo_.RecNo() != current_.recNo);
         const long target = apollo_.RecNo();
         const bool targetEof = apollo_.Eof();
         checkBrowseMode();
@@ -837,8 +818,7 @@ const xbase::TagDef* TTable::currentTag() const
         return nullptr;
     const std::string path = apollo_.Path();
     const size_t slash = path.find_last_of('/');
-    const xbase::TableLayout* layout
-        = xbase::findLayout(slash == std::string::npos ? path : path.substr(slash + 1));
+    const xbase::TableLayout* layout = xbase::findLayout(slash == std::string::npos ? path : path.substr(slash + 1));
     if (!layout || order > static_cast<int>(layout->tags.size()))
         return nullptr;
     const xbase::TagDef& tag = layout->tags[static_cast<size_t>(order - 1)];
@@ -855,8 +835,7 @@ void TTable::masterEvent(TDataEvent event, TField* field)
         masterSource_ = nullptr;
         masterListener_ = 0;
         return;
-    case TDataEvent::StateChange:
-        return;
+    case TDataEvent::StateChange: return;
     case TDataEvent::RecordChange:
         if (field) {
             const std::vector<std::string> names = masterFieldNames();
@@ -865,8 +844,7 @@ void TTable::masterEvent(TDataEvent event, TField* field)
                 return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     followMaster();
 }
@@ -916,7 +894,7 @@ bool TTable::applyMasterScope(bool force)
                 // A key that is no number matches no row.
             }
         }
-        key = detail::numberText(number);
+        key = numtext::shortestText(number);
     } else {
         for (const std::string& name : names)
             key += master->FieldByName(name)->StoredText();

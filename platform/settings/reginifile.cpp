@@ -1,23 +1,20 @@
 #include "platform/settings/reginifile.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/numtext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <charconv>
 #include <limits>
 
 namespace kemto::settings {
 
 namespace {
 
-QString groupKey(const QString& section, const QString& ident)
-{
-    return section + QLatin1Char('/') + ident;
-}
+QString groupKey(const QString& section, const QString& ident) { return section + QLatin1Char('/') + ident; }
 
 } // namespace
 
@@ -77,31 +74,12 @@ QString TRegIniFile::ReadString(const QString& section, const QString& ident, co
 
 bool parseSettingInteger(const QString& text, int& value)
 {
-    const std::string s = text.trimmed().toStdString();
-    const char* p = s.data();
-    const char* end = p + s.size();
-    bool negative = false;
-    if (p != end && (*p == '-' || *p == '+')) {
-        negative = *p == '-';
-        ++p;
-    }
-    int base = 10;
-    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        base = 16;
-        p += 2;
-    }
-    if (p == end || *p == '-' || *p == '+')
+    long long v = 0;
+    if (numtext::readInteger(text.trimmed().toStdString(), v, numtext::IntegerForm::decimalOrHex)
+            != numtext::ReadStatus::ok
+        || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         return false;
-    unsigned long long magnitude = 0;
-    const auto [stop, ec] = std::from_chars(p, end, magnitude, base);
-    if (ec != std::errc() || stop != end)
-        return false;
-    const unsigned long long limit = negative
-        ? static_cast<unsigned long long>(std::numeric_limits<int>::max()) + 1
-        : static_cast<unsigned long long>(std::numeric_limits<int>::max());
-    if (magnitude > limit)
-        return false;
-    value = negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
+    value = static_cast<int>(v);
     return true;
 }
 
@@ -125,7 +103,7 @@ void TRegIniFile::WriteString(const QString& section, const QString& ident, cons
 
 void TRegIniFile::WriteInteger(const QString& section, const QString& ident, int value)
 {
-    WriteString(section, ident, QString::number(value));
+    WriteString(section, ident, QString::fromStdString(numtext::integerText(value)));
 }
 
 void TRegIniFile::WriteBool(const QString& section, const QString& ident, bool value)

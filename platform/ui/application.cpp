@@ -25,15 +25,9 @@ TApplication::TApplication()
     }
 }
 
-QString TApplication::Title() const
-{
-    return title_.isEmpty() ? QCoreApplication::applicationName() : title_;
-}
+QString TApplication::Title() const { return title_.isEmpty() ? QCoreApplication::applicationName() : title_; }
 
-void TApplication::setTitle(const QString& title)
-{
-    title_ = title;
-}
+void TApplication::setTitle(const QString& title) { title_ = title; }
 
 void TApplication::setHint(const QString& hint)
 {
@@ -64,10 +58,7 @@ void TApplication::clearOnHint()
     onHint_ = nullptr;
 }
 
-bool TApplication::hasOnHint() const
-{
-    return onHint_ && hintContext_;
-}
+bool TApplication::hasOnHint() const { return onHint_ && hintContext_; }
 
 QString TApplication::hintOf(const QWidget* w)
 {
@@ -86,10 +77,7 @@ void TApplication::setHintOf(QWidget* w, const QString& hint)
     w->setToolTip(hint);
 }
 
-void TApplication::ProcessMessages()
-{
-    QCoreApplication::processEvents();
-}
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
@@ -97,9 +85,7 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* w = static_cast<QWidget*>(watched);
     switch (event->type()) {
-    case QEvent::Enter:
-        setHint(hintOf(w));
-        break;
+    case QEvent::Enter: setHint(hintOf(w)); break;
     case QEvent::Leave:
         // Qt sends no Enter to the parent when the mouse goes back to it.
         setHint(w->isWindow() ? QString() : hintOf(w->parentWidget()));
@@ -116,8 +102,7 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -19,7 +19,7 @@ void TButton::userClicked()
 {
     QPointer<TButton> self(this);
     if (OnClick) {
-        auto h = OnClick;   // the handler may replace OnClick or free the form
+        auto h = OnClick; // the handler may replace OnClick or free the form
         guarded(h);
     }
     if (self)

@@ -6,10 +6,7 @@
 
 namespace kemto::ui {
 
-QColor clBtnFace()
-{
-    return QApplication::palette().color(QPalette::Window);
-}
+QColor clBtnFace() { return QApplication::palette().color(QPalette::Window); }
 
 QColor colorByName(const char* name)
 {
@@ -21,8 +18,8 @@ QColor colorByName(const char* name)
         QColor (*color)();
     };
     static const Named named[] = {
-        {"maroon", clMaroon}, {"black", clBlack}, {"white", clWhite}, {"gray", clGray},
-        {"silver", clSilver}, {"navy", clNavy},   {"red", clRed},     {"green", clGreen},
+        {"maroon", clMaroon}, {"black", clBlack}, {"white", clWhite},     {"gray", clGray},
+        {"silver", clSilver}, {"navy", clNavy},   {"red", clRed},         {"green", clGreen},
         {"yellow", clYellow}, {"blue", clBlue},   {"btnface", clBtnFace},
     };
     for (const Named& c : named)

@@ -49,10 +49,7 @@ TField* TDBGridModel::field(int column) const
     return t->FindField(grid_->columns_[size_t(column)].FieldName);
 }
 
-int TDBGridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : rows_;
-}
+int TDBGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int TDBGridModel::columnCount(const QModelIndex& parent) const
 {
@@ -88,12 +85,10 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return rowTexts(index.row())[size_t(index.column())];
+    case Qt::EditRole: return rowTexts(index.row())[size_t(index.column())];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(grid_->columns_[size_t(index.column())].Alignment | Qt::AlignVCenter);
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -116,8 +111,8 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     TField* fld = field(index.column());
     TTable* t = table();
-    if (grid_->editing_ && fld && t && !grid_->columns_[size_t(index.column())].ReadOnly && !fld->ReadOnly &&
-        !fld->Calculated() && !t->ReadOnly)
+    if (grid_->editing_ && fld && t && !grid_->columns_[size_t(index.column())].ReadOnly && !fld->ReadOnly
+        && !fld->Calculated() && !t->ReadOnly)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -168,10 +163,13 @@ void TDBGridModel::reload()
         // Not while the view is changing its current row: once it is done.
         if (!reloadQueued_) {
             reloadQueued_ = true;
-            QMetaObject::invokeMethod(this, [this] {
-                reloadQueued_ = false;
-                reload();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    reloadQueued_ = false;
+                    reload();
+                },
+                Qt::QueuedConnection);
         }
         return;
     }
@@ -248,7 +246,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const TColumn* column = index.column() < int(grid_->columns_.size()) ? &grid_->columns_[size_t(index.column())]
-                                                                              : nullptr;
+                                                                             : nullptr;
         if (column && column->PickList) {
             auto* combo = new QComboBox(parent);
             combo->setEditable(false);
@@ -311,10 +309,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(
     setWordWrap(false);
 }
 
-TDBGrid::~TDBGrid()
-{
-    detach();
-}
+TDBGrid::~TDBGrid() { detach(); }
 
 void TDBGrid::detach()
 {
@@ -357,10 +352,7 @@ void TDBGrid::setRowSelect(bool on)
     followTable();
 }
 
-int TDBGrid::columnPixels(int chars) const
-{
-    return chars * fontMetrics().averageCharWidth() + 8;
-}
+int TDBGrid::columnPixels(int chars) const { return chars * fontMetrics().averageCharWidth() + 8; }
 
 void TDBGrid::applyColumnWidths()
 {
@@ -413,9 +405,9 @@ void TDBGrid::followTable()
         const int col = currentIndex().isValid() ? currentIndex().column() : 0;
         const QModelIndex target = model_->index(row, col);
         if (currentIndex() != target || !selectionModel()->isSelected(target)) {
-            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                                          (rowSelect_ ? QItemSelectionModel::Rows
-                                                                      : QItemSelectionModel::NoUpdate));
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect
+                                                          | (rowSelect_ ? QItemSelectionModel::Rows
+                                                                        : QItemSelectionModel::NoUpdate));
         }
         scrollTo(target);
     } else {
@@ -439,7 +431,7 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     // elsewhere; the view shows where it really stands.
     if (t == model_->table() && t->CurrentRow() != current.row()) {
         inViewChange_ = true;
-        model_->reload();   // queued
+        model_->reload(); // queued
         inViewChange_ = false;
     }
 }
@@ -451,8 +443,8 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     TTable* t = model_->table();
     if (editing_ && t && !t->ReadOnly && e->modifiers() == Qt::NoModifier && state() != EditingState) {
         const bool insert = e->key() == Qt::Key_Insert;
-        const bool append = e->key() == Qt::Key_Down && model_->rows_ > 0 && currentIndex().row() == model_->rows_ - 1 &&
-                            t->State() == dataset::TDataSetState::dsBrowse;
+        const bool append = e->key() == Qt::Key_Down && model_->rows_ > 0 && currentIndex().row() == model_->rows_ - 1
+                            && t->State() == dataset::TDataSetState::dsBrowse;
         if (insert || append) {
             guarded([&] { insert ? t->Insert() : t->Append(); });
             model_->reload();

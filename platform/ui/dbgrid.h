@@ -39,8 +39,8 @@ namespace kemto::ui {
 
 struct TColumn {
     std::string FieldName;
-    QString Title;                          // empty: the field's name
-    int Width = 0;                          // in characters; 0: the field's size
+    QString Title; // empty: the field's name
+    int Width = 0; // in characters; 0: the field's size
     bool ReadOnly = false;
     Qt::Alignment Alignment = Qt::AlignLeft;
     // The text a cell shows and edits (default: the field's AsString), and
@@ -54,8 +54,8 @@ struct TColumn {
 };
 
 struct TGridDrawState {
-    bool selected = false;   // the cell (or, with RowSelect, its row) is selected
-    bool focused = false;    // the grid's current cell
+    bool selected = false; // the cell (or, with RowSelect, its row) is selected
+    bool focused = false;  // the grid's current cell
 };
 
 class TDBGrid;
@@ -146,8 +146,8 @@ private:
     bool editing_ = false;
     bool rowSelect_ = false;
     bool postEachCell_ = true;
-    bool following_ = false;      // moving the view to the table's row
-    bool inViewChange_ = false;   // the view is changing its current row
+    bool following_ = false;    // moving the view to the table's row
+    bool inViewChange_ = false; // the view is changing its current row
     TDBGridModel* model_;
     void detach();
     void applyColumnWidths();

@@ -33,15 +33,9 @@ private:
     TEdit* edit_;
 };
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
-{
-    init();
-}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { init(); }
 
-TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
-{
-    init();
-}
+TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) { init(); }
 
 void TEdit::init()
 {
@@ -49,10 +43,7 @@ void TEdit::init()
     connect(this, &QLineEdit::textChanged, this, &TEdit::textChangedHere);
 }
 
-void TEdit::setMaxLength(int length)
-{
-    maxLength_ = length < 0 ? 0 : length;
-}
+void TEdit::setMaxLength(int length) { maxLength_ = length < 0 ? 0 : length; }
 
 void TEdit::setCharCase(TEditCharCase c)
 {

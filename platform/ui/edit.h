@@ -28,13 +28,13 @@ public:
 
     // Events, run through the guard. A key handler that sets key to 0 (or
     // the character to QChar()) swallows the key.
-    TNotifyEvent OnChange;   // any change of the text, also from code
+    TNotifyEvent OnChange; // any change of the text, also from code
     std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
     std::function<void(QChar& key)> OnKeyPress;
     std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
-    TNotifyEvent OnEnter;    // the box got the focus
-    TNotifyEvent OnExit;     // the box lost the focus
+    TNotifyEvent OnEnter; // the box got the focus
+    TNotifyEvent OnExit;  // the box lost the focus
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -51,8 +51,8 @@ private:
     class Limit;
     friend class Limit;
     int maxLength_ = 0;
-    bool userInput_ = false;   // the text is changing by the user's hand
-    int lengthBefore_ = 0;     // its length before that change
+    bool userInput_ = false; // the text is changing by the user's hand
+    int lengthBefore_ = 0;   // its length before that change
     template <class F>
     void asUserInput(F&& base);
     TEditCharCase charCase_ = TEditCharCase::ecNormal;

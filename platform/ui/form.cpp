@@ -63,15 +63,9 @@ void TForm::applyFrame()
         show();
 }
 
-int TForm::ShowModal()
-{
-    return exec();
-}
+int TForm::ShowModal() { return exec(); }
 
-void TForm::setModalResult(int result)
-{
-    done(result);
-}
+void TForm::setModalResult(int result) { done(result); }
 
 void TForm::keyPressEvent(QKeyEvent* e)
 {
@@ -81,7 +75,8 @@ void TForm::keyPressEvent(QKeyEvent* e)
         // Check boxes and radio buttons are no push buttons: Enter on them
         // is the dialog's default action, never a toggle.
         auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        QAbstractButton* target = focused && focused->isVisible() && isAncestorOf(focused) ? focused : defaultButton_.data();
+        QAbstractButton* target = focused && focused->isVisible() && isAncestorOf(focused) ? focused
+                                                                                           : defaultButton_.data();
         if (target && target->isEnabled())
             target->click();
         e->accept();
@@ -116,7 +111,7 @@ void TForm::closeEvent(QCloseEvent* e)
         auto h = OnClose;
         guarded(h);
     }
-    QDialog::closeEvent(e);   // ends a modal showing through done()
+    QDialog::closeEvent(e); // ends a modal showing through done()
     closing_ = false;
 }
 

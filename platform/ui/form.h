@@ -13,19 +13,18 @@
 #include <QDialog>
 #include <QPointer>
 
-
 namespace kemto::ui {
 
 enum class TBorderStyle {
-    bsSizeable,   // resizable frame
-    bsSingle,     // fixed size
-    bsDialog,     // fixed size, dialog frame
-    bsNone,       // no frame
+    bsSizeable, // resizable frame
+    bsSingle,   // fixed size
+    bsDialog,   // fixed size, dialog frame
+    bsNone,     // no frame
 };
 
 // Border icons; combine with |.
 enum TBorderIcon : unsigned {
-    biSystemMenu = 1u << 0,   // the close box
+    biSystemMenu = 1u << 0, // the close box
     biMinimize = 1u << 1,
     biMaximize = 1u << 2,
 };

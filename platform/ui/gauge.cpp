@@ -1,5 +1,7 @@
 #include "platform/ui/gauge.h"
 
+#include "platform/core/numtext.h"
+
 #include <QPainter>
 
 namespace kemto::ui {
@@ -60,10 +62,7 @@ void TGauge::setShowText(bool on)
     update();
 }
 
-QString TGauge::text() const
-{
-    return QString::number(PercentDone()) + QLatin1Char('%');
-}
+QString TGauge::text() const { return QString::fromStdString(numtext::integerText(PercentDone())) + QLatin1Char('%'); }
 
 void TGauge::paintEvent(QPaintEvent*)
 {

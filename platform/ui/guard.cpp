@@ -31,15 +31,9 @@ void showErrorBox(const QString& msg)
 
 } // namespace
 
-void showException(const std::exception& e)
-{
-    showErrorBox(QString::fromUtf8(e.what()));
-}
+void showException(const std::exception& e) { showErrorBox(QString::fromUtf8(e.what())); }
 
-void showUnknownException()
-{
-    showErrorBox(QStringLiteral("An unexpected error occurred"));
-}
+void showUnknownException() { showErrorBox(QStringLiteral("An unexpected error occurred")); }
 
 void handleCurrentException() noexcept
 {
@@ -66,7 +60,7 @@ bool guardedKeyDown(const std::function<void(int& key, Qt::KeyboardModifiers shi
     if (!handler)
         return false;
     int key = e->key();
-    auto h = handler;   // the handler may replace itself
+    auto h = handler; // the handler may replace itself
     guarded([&] { h(key, e->modifiers()); });
     if (key != 0)
         return false;

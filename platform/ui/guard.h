@@ -48,9 +48,8 @@ bool guardedKeyDown(const std::function<void(int& key, Qt::KeyboardModifiers shi
 template <class Sender, class Signal, class C, class R, class... Args>
 QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, C* receiver, R (C::*method)(Args...))
 {
-    return QObject::connect(sender, signal, receiver, [receiver, method](Args... args) {
-        guarded([&] { (receiver->*method)(args...); });
-    });
+    return QObject::connect(sender, signal, receiver,
+                            [receiver, method](Args... args) { guarded([&] { (receiver->*method)(args...); }); });
 }
 
 namespace detail {
@@ -65,7 +64,8 @@ template <std::size_t N, class F, class Tuple>
 void invokePrefix(F& f, Tuple& args)
 {
     if constexpr (invocableWith<F, Tuple>(std::make_index_sequence<N>{})) {
-        [&]<std::size_t... I>(std::index_sequence<I...>) { f(std::get<I>(args)...); }(std::make_index_sequence<N>{});
+        [&]<std::size_t... I>(std::index_sequence<I...>) { f(std::get<I>(args)...); }
+        (std::make_index_sequence<N>{});
     } else {
         static_assert(N > 0, "the handler accepts none of the signal's arguments");
         if constexpr (N > 0)

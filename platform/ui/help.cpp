@@ -23,10 +23,7 @@ THelpViewer& viewer()
     return v;
 }
 
-bool openInBrowser(const QString& file)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-}
+bool openInBrowser(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
 
 } // namespace
 
@@ -51,14 +48,11 @@ void showHelpTopic(int topic)
 
 void setHelpContext(QWidget* w, int topic)
 {
-    Application();   // the application's filter serves F1
+    Application(); // the application's filter serves F1
     w->setProperty("HelpContext", topic);
 }
 
-int helpContext(const QWidget* w)
-{
-    return w ? w->property("HelpContext").toInt() : 0;
-}
+int helpContext(const QWidget* w) { return w ? w->property("HelpContext").toInt() : 0; }
 
 int effectiveHelpContext(const QWidget* w)
 {
@@ -68,19 +62,10 @@ int effectiveHelpContext(const QWidget* w)
     return 0;
 }
 
-int lastHelpTopic()
-{
-    return lastTopic;
-}
+int lastHelpTopic() { return lastTopic; }
 
-void resetLastHelpTopic()
-{
-    lastTopic = 0;
-}
+void resetLastHelpTopic() { lastTopic = 0; }
 
-void setHelpViewer(THelpViewer v)
-{
-    viewer() = std::move(v);
-}
+void setHelpViewer(THelpViewer v) { viewer() = std::move(v); }
 
 } // namespace kemto::ui

@@ -55,9 +55,12 @@ struct ButtonMap {
 
 // In the order the boxes show them.
 constexpr ButtonMap buttonMap[] = {
-    {mbYes, QMessageBox::Yes, mrYes},          {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},             {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAbort, QMessageBox::Abort, mrAbort},    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
     {mbIgnore, QMessageBox::Ignore, mrIgnore},
 };
 
@@ -80,7 +83,7 @@ int showRealBox(const TMessageRecord& box)
         parent = QApplication::activeWindow();
     QMessageBox mb(parent);
     mb.setWindowTitle(box.caption);
-    mb.setTextFormat(Qt::PlainText);   // a message never turns into markup
+    mb.setTextFormat(Qt::PlainText); // a message never turns into markup
     mb.setText(box.text);
     mb.setIcon(iconOf(box));
     TMsgDlgButtons buttons = box.buttons & ~mbHelp;
@@ -175,10 +178,7 @@ void ShowMessage(const QString& msg)
     ShowMessageRecord(box);
 }
 
-void setMessageHook(TMessageHook h)
-{
-    hook() = std::move(h);
-}
+void setMessageHook(TMessageHook h) { hook() = std::move(h); }
 
 MessageRecorder::MessageRecorder()
 {
@@ -193,9 +193,6 @@ MessageRecorder::MessageRecorder()
     });
 }
 
-MessageRecorder::~MessageRecorder()
-{
-    setMessageHook(nullptr);
-}
+MessageRecorder::~MessageRecorder() { setMessageHook(nullptr); }
 
 } // namespace kemto::ui

@@ -57,13 +57,13 @@ void ShowMessage(const QString& msg);
 
 // What a hook sees of a box.
 struct TMessageRecord {
-    bool plain = false;             // ShowMessage
+    bool plain = false; // ShowMessage
     TMsgDlgType type = TMsgDlgType::mtCustom;
     QString caption;
     QString text;
     TMsgDlgButtons buttons = mbOK;
     int helpCtx = 0;
-    QPoint pos{-1, -1};             // MessageDlgPos's position, else (-1, -1)
+    QPoint pos{-1, -1}; // MessageDlgPos's position, else (-1, -1)
 };
 
 // Shows the box a record describes (the hook sees it first); the guard's
@@ -72,7 +72,7 @@ int ShowMessageRecord(const TMessageRecord& box);
 
 // A hook answers boxes instead of showing them; it returns the answer.
 using TMessageHook = std::function<int(const TMessageRecord&)>;
-void setMessageHook(TMessageHook hook);   // empty: real boxes again
+void setMessageHook(TMessageHook hook); // empty: real boxes again
 
 // The answer a box gets when nobody chooses: OK, else Yes, else Retry,
 // else the first of its buttons.

@@ -28,7 +28,7 @@ public:
     void setColor(const QColor& c);
     void setFontColor(const QColor& c);
 
-    TNotifyEvent OnClick;   // a click of the left button, through the guard
+    TNotifyEvent OnClick; // a click of the left button, through the guard
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -17,8 +17,10 @@ namespace kemto::ui {
 TPrintTarget printTarget()
 {
     TPrintTarget t;
-    const QString named = settings::TRegIniFile().ReadString(QString::fromLatin1(printerSection),
-                                                             QString::fromLatin1(pdfFileValue), QString()).trimmed();
+    const QString named = settings::TRegIniFile()
+                              .ReadString(QString::fromLatin1(printerSection), QString::fromLatin1(pdfFileValue),
+                                          QString())
+                              .trimmed();
     if (!named.isEmpty()) {
         t.toPdf = true;
         t.pdfFile = QFileInfo(named).absoluteFilePath();

@@ -20,8 +20,8 @@ inline constexpr const char* defaultPdfName = "Conversion Kemto.pdf";
 
 struct TPrintTarget {
     bool toPdf = false;
-    QString printerName;   // when !toPdf
-    QString pdfFile;       // when toPdf
+    QString printerName; // when !toPdf
+    QString pdfFile;     // when toPdf
 };
 
 // Reads the setting and the system's printers each time.
@@ -35,6 +35,7 @@ void preparePrinter(QPrinter& printer, const QString& jobTitle);
 // line (a tab moves to the next stop, eight average characters apart),
 // half-inch margins, new pages as they fill. Throws EInOutError when the
 // printer cannot be opened or written.
-void printTextLines(const QStringList& lines, const QFont& font, const QString& jobTitle = QStringLiteral("Conversion Kemto"));
+void printTextLines(const QStringList& lines, const QFont& font,
+                    const QString& jobTitle = QStringLiteral("Conversion Kemto"));
 
 } // namespace kemto::ui

@@ -21,7 +21,7 @@ public:
     explicit TRadioGroup(const QString& caption = QString(), QWidget* parent = nullptr);
 
     QStringList Items() const { return items_; }
-    void setItems(const QStringList& items);   // keeps no choice (index -1)
+    void setItems(const QStringList& items); // keeps no choice (index -1)
     int Columns() const { return columns_; }
     void setColumns(int columns);
 

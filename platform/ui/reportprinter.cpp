@@ -1,6 +1,7 @@
 #include "platform/ui/reportprinter.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/numtext.h"
 #include "platform/ui/application.h"
 #include "platform/ui/printing.h"
 
@@ -39,10 +40,7 @@ double TReportPrinter::PageHeight() const
     return Orientation == TOrientation::poLandscape ? 8.5 : 11.0;
 }
 
-double TReportPrinter::LineHeight() const
-{
-    return LinesPerInch > 0 ? 1.0 / LinesPerInch : 1.0 / 6.0;
-}
+double TReportPrinter::LineHeight() const { return LinesPerInch > 0 ? 1.0 / LinesPerInch : 1.0 / 6.0; }
 
 void TReportPrinter::Execute()
 {
@@ -50,7 +48,7 @@ void TReportPrinter::Execute()
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     preparePrinter(*printer_, Title);
     printer_->setPageOrientation(Orientation == TOrientation::poLandscape ? QPageLayout::Landscape
-                                                                         : QPageLayout::Portrait);
+                                                                          : QPageLayout::Portrait);
     pdfFile_ = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
     tabs_.clear();
     page_ = 0;
@@ -154,7 +152,7 @@ void TReportPrinter::UpdateStatus()
     if (!StatusLabel)
         return;
     QString s = StatusFormat;
-    s.replace(QStringLiteral("%p"), QString::number(page_));
+    s.replace(QStringLiteral("%p"), QString::fromStdString(numtext::integerText(page_)));
     StatusLabel->setText(s);
     StatusLabel->repaint();
 }
@@ -167,10 +165,7 @@ void TReportPrinter::SetFont(const QString& name, double points)
     font_.setBold(bold);
 }
 
-void TReportPrinter::SetBold(bool on)
-{
-    font_.setBold(on);
-}
+void TReportPrinter::SetBold(bool on) { font_.setBold(on); }
 
 void TReportPrinter::Home()
 {
@@ -219,7 +214,9 @@ void TReportPrinter::writeCell(const QString& text, double left, double width, T
     const QRectF cell(left * dpiX(), y_ * dpiY(), width * dpiX(), LineHeight() * dpiY());
     QRectF inner = cell.adjusted(margin * dpiX(), 0, -margin * dpiX(), 0);
     int align = Qt::AlignVCenter | Qt::TextSingleLine;
-    align |= j == TPrintJustify::pjCenter ? Qt::AlignHCenter : j == TPrintJustify::pjRight ? Qt::AlignRight : Qt::AlignLeft;
+    align |= j == TPrintJustify::pjCenter  ? Qt::AlignHCenter
+             : j == TPrintJustify::pjRight ? Qt::AlignRight
+                                           : Qt::AlignLeft;
     const QFont f(font_, printer_.get());
     // A text wider than its cell is cut to the characters that fit, so
     // nothing runs into the next cell.
@@ -269,10 +266,14 @@ void TReportPrinter::Print(const QString& text)
                 QPen pen(Qt::black);
                 pen.setWidthF(dpiX() / 100.0);
                 painter_->setPen(pen);
-                if (t.border & BOXLINELEFT) painter_->drawLine(QPointF(l, top), QPointF(l, bottom));
-                if (t.border & BOXLINERIGHT) painter_->drawLine(QPointF(r, top), QPointF(r, bottom));
-                if (t.border & BOXLINETOP) painter_->drawLine(QPointF(l, top), QPointF(r, top));
-                if (t.border & BOXLINEBOTTOM) painter_->drawLine(QPointF(l, bottom), QPointF(r, bottom));
+                if (t.border & BOXLINELEFT)
+                    painter_->drawLine(QPointF(l, top), QPointF(l, bottom));
+                if (t.border & BOXLINERIGHT)
+                    painter_->drawLine(QPointF(r, top), QPointF(r, bottom));
+                if (t.border & BOXLINETOP)
+                    painter_->drawLine(QPointF(l, top), QPointF(r, top));
+                if (t.border & BOXLINEBOTTOM)
+                    painter_->drawLine(QPointF(l, bottom), QPointF(r, bottom));
             }
             x_ = t.pos + t.width;
         } else if (!part.isEmpty()) {
@@ -292,20 +293,11 @@ void TReportPrinter::PrintLn(const QString& text)
     NewLine();
 }
 
-void TReportPrinter::PrintCenter(const QString& text, double x)
-{
-    drawText(text, x, TPrintJustify::pjCenter);
-}
+void TReportPrinter::PrintCenter(const QString& text, double x) { drawText(text, x, TPrintJustify::pjCenter); }
 
-void TReportPrinter::PrintLeft(const QString& text, double x)
-{
-    drawText(text, x, TPrintJustify::pjLeft);
-}
+void TReportPrinter::PrintLeft(const QString& text, double x) { drawText(text, x, TPrintJustify::pjLeft); }
 
-void TReportPrinter::PrintRight(const QString& text, double x)
-{
-    drawText(text, x, TPrintJustify::pjRight);
-}
+void TReportPrinter::PrintRight(const QString& text, double x) { drawText(text, x, TPrintJustify::pjRight); }
 
 // Writes text on the line whose top is at y, justified between the left and
 // right margins; the cursor stays where it was.
@@ -314,7 +306,9 @@ void TReportPrinter::printBetweenMargins(const QString& text, TPrintJustify just
     const double keepY = y_;
     y_ = y;
     const double left = MarginLeft, right = PageWidth() - MarginRight;
-    const double x = justify == TPrintJustify::pjLeft ? left : justify == TPrintJustify::pjRight ? right : (left + right) / 2;
+    const double x = justify == TPrintJustify::pjLeft    ? left
+                     : justify == TPrintJustify::pjRight ? right
+                                                         : (left + right) / 2;
     drawText(text, x, justify);
     y_ = keepY;
 }

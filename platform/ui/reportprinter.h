@@ -64,7 +64,7 @@ public:
     double MarginBottom = 0.5;
     double MarginLeft = 0;
     double MarginRight = 0;
-    int ScaleX = 100;   // per cent
+    int ScaleX = 100; // per cent
     int ScaleY = 100;
     QString Title = QStringLiteral("ReportPrinter Report");
     QPointer<QLabel> StatusLabel;
@@ -93,7 +93,7 @@ public:
     void Home();
     void NewLine();
     void NewPage();
-    void GotoXY(double x, double y);   // y: top of the cursor line
+    void GotoXY(double x, double y); // y: top of the cursor line
     double XPos() const { return x_; }
     double YPos() const { return y_; }
     double LineHeight() const;
@@ -101,7 +101,7 @@ public:
     // counting the cursor line.
     int LinesLeft() const;
     int CurrentPage() const { return page_; }
-    double PageWidth() const;    // of the paper, in inches
+    double PageWidth() const; // of the paper, in inches
     double PageHeight() const;
 
     void ClearTabs();
@@ -137,7 +137,7 @@ private:
     QString pdfFile_;
     QFont font_;
     std::vector<Tab> tabs_;
-    int tabIndex_ = -1;   // the tab the cursor is in, -1 before the first
+    int tabIndex_ = -1; // the tab the cursor is in, -1 before the first
     double x_ = 0, y_ = 0;
     int page_ = 0;
     bool aborted_ = false;

@@ -5,10 +5,7 @@
 
 namespace kemto::ui {
 
-int tag(const QObject* o)
-{
-    return o ? o->property("Tag").toInt() : 0;
-}
+int tag(const QObject* o) { return o ? o->property("Tag").toInt() : 0; }
 
 void setTag(QObject* o, int value)
 {

@@ -30,9 +30,7 @@ std::string TApolloEnv::FormatDate(const Date& d) const
 {
     if (d.IsBlank())
         return "  /  /  ";
-    auto two = [](int v) {
-        return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
-    };
+    auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
     return two(d.month) + "/" + two(d.day) + "/" + two(d.year % 100);
 }
 
@@ -46,12 +44,12 @@ struct TApollo::State {
 
     int order = 0;
     bool scoped = false;
-    std::string low, high;  // cp1252, cut to the key width
+    std::string low, high; // cp1252, cut to the key width
 
     std::string filterText;
     Expression filter;
 
-    uint32_t rec = 0;  // 0 at EOF
+    uint32_t rec = 0; // 0 at EOF
     bool eof = true;
     bool bof = true;
 
@@ -97,10 +95,7 @@ struct TApollo::State {
         return true;
     }
 
-    bool inScope(Tag* t, uint32_t r) const
-    {
-        return !scoped || (t->compare(r, low) >= 0 && t->compare(r, high) <= 0);
-    }
+    bool inScope(Tag* t, uint32_t r) const { return !scoped || (t->compare(r, low) >= 0 && t->compare(r, high) <= 0); }
 
     void land(uint32_t r, Iter i)
     {
@@ -315,12 +310,12 @@ struct TApollo::State {
     {
         requireReadable();
         const uint32_t r = eof ? 0 : rec;
-        if (!cacheValid || cacheRec != r || cacheVersion != img->version() ||
-            cache.LayoutPtr() != img->layout()) {
+        if (!cacheValid || cacheRec != r || cacheVersion != img->version() || cache.LayoutPtr() != img->layout()) {
             if (r == 0)
                 cache = RecordBuffer(img->layout());
             else
-                cache = RecordBuffer(img->layout(), std::string_view(img->record(r), static_cast<size_t>(img->recordLength())));
+                cache = RecordBuffer(img->layout(),
+                                     std::string_view(img->record(r), static_cast<size_t>(img->recordLength())));
             cacheRec = r;
             cacheVersion = img->version();
             cacheValid = true;
@@ -330,8 +325,8 @@ struct TApollo::State {
 
     void checkRecord(const RecordBuffer& b) const
     {
-        if (b.Raw().size() != static_cast<size_t>(img->recordLength()) || !b.LayoutPtr() ||
-            b.FieldCount() != img->layout()->FieldCount())
+        if (b.Raw().size() != static_cast<size_t>(img->recordLength()) || !b.LayoutPtr()
+            || b.FieldCount() != img->layout()->FieldCount())
             throw EXBaseError(where() + "the record was made for another table");
     }
 
@@ -350,8 +345,9 @@ struct TApollo::State {
         if (::flock(lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(lockFd);
             lockFd = -1;
-            throw ETableInUse(where() + (exclusive ? "the table is in use elsewhere and cannot be opened exclusively"
-                                                   : "the table is opened exclusively elsewhere"));
+            throw ETableInUse(where()
+                              + (exclusive ? "the table is in use elsewhere and cannot be opened exclusively"
+                                           : "the table is opened exclusively elsewhere"));
         }
     }
 
@@ -390,10 +386,7 @@ struct TApollo::State {
 
 TApollo::TApollo() : s_(std::make_unique<State>()) {}
 
-TApollo::~TApollo()
-{
-    Close();
-}
+TApollo::~TApollo() { Close(); }
 
 // ------------------------------------------------------------------ tables
 
@@ -456,20 +449,11 @@ void TApollo::Close()
     s.bof = true;
 }
 
-bool TApollo::IsOpen() const
-{
-    return s_->img != nullptr;
-}
+bool TApollo::IsOpen() const { return s_->img != nullptr; }
 
-std::string TApollo::Path() const
-{
-    return s_->img ? s_->path : std::string();
-}
+std::string TApollo::Path() const { return s_->img ? s_->path : std::string(); }
 
-bool TApollo::Exclusive() const
-{
-    return s_->img && s_->exclusive;
-}
+bool TApollo::Exclusive() const { return s_->img && s_->exclusive; }
 
 bool TApollo::Encrypted() const
 {
@@ -557,8 +541,8 @@ int TApollo::SysProp(int property, int value)
     // has nothing it switches.
     if (property == 1009 && value == 0)
         return 0;
-    throw EXBaseError("The engine property " + std::to_string(property) + " with the value " + std::to_string(value) +
-                      " is not supported");
+    throw EXBaseError("The engine property " + std::to_string(property) + " with the value " + std::to_string(value)
+                      + " is not supported");
 }
 
 // ------------------------------------------------------ order, scope, filter
@@ -578,9 +562,9 @@ int TApollo::TagArea(const std::string& tagName) const
     const auto& tags = s_->img->tags();
     for (size_t i = 0; i < tags.size(); ++i) {
         const std::string& n = tags[i]->name;
-        if (n.size() == tagName.size() &&
-            std::equal(n.begin(), n.end(), tagName.begin(),
-                       [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); }))
+        if (n.size() == tagName.size()
+            && std::equal(n.begin(), n.end(), tagName.begin(),
+                          [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); }))
             return static_cast<int>(i) + 1;
     }
     return 0;
@@ -599,10 +583,7 @@ void TApollo::SetOrder(int order)
     s.itVersion = 0;
 }
 
-int TApollo::Order() const
-{
-    return s_->order;
-}
+int TApollo::Order() const { return s_->order; }
 
 void TApollo::SetScope(const std::string& low, const std::string& high)
 {
@@ -617,8 +598,8 @@ void TApollo::SetScope(const std::string& low, const std::string& high)
     auto l = detail::toCp1252(low, &bad);
     auto h = detail::toCp1252(high, &bad);
     if (!l || !h)
-        throw EXBaseError(s.where() + "the scope bound holds \"" + bad +
-                          "\", which the table's code page (Windows 1252) does not have");
+        throw EXBaseError(s.where() + "the scope bound holds \"" + bad
+                          + "\", which the table's code page (Windows 1252) does not have");
     s.low = l->substr(0, static_cast<size_t>(t->keyLength));
     s.high = h->substr(0, static_cast<size_t>(t->keyLength));
     s.scoped = true;
@@ -626,15 +607,9 @@ void TApollo::SetScope(const std::string& low, const std::string& high)
     s.scopeVersion = 0;
 }
 
-void TApollo::ClearScope()
-{
-    s_->scoped = false;
-}
+void TApollo::ClearScope() { s_->scoped = false; }
 
-bool TApollo::HasScope() const
-{
-    return s_->scoped;
-}
+bool TApollo::HasScope() const { return s_->scoped; }
 
 void TApollo::Query(const std::string& filter)
 {
@@ -656,10 +631,7 @@ void TApollo::Query(const std::string& filter)
         s.resolve();
 }
 
-const std::string& TApollo::Filter() const
-{
-    return s_->filterText;
-}
+const std::string& TApollo::Filter() const { return s_->filterText; }
 
 // ------------------------------------------------------------------ moving
 
@@ -729,15 +701,9 @@ long TApollo::RecCount() const
     return static_cast<long>(s_->img->count());
 }
 
-bool TApollo::Eof() const
-{
-    return s_->eof;
-}
+bool TApollo::Eof() const { return s_->eof; }
 
-bool TApollo::Bof() const
-{
-    return s_->bof;
-}
+bool TApollo::Bof() const { return s_->bof; }
 
 long TApollo::KeyCount()
 {
@@ -797,8 +763,8 @@ bool TApollo::Seek(const std::string& key)
     std::string bad;
     auto probe = detail::toCp1252(key, &bad);
     if (!probe)
-        throw EXBaseError(s.where() + "the search text holds \"" + bad +
-                          "\", which the table's code page (Windows 1252) does not have");
+        throw EXBaseError(s.where() + "the search text holds \"" + bad
+                          + "\", which the table's code page (Windows 1252) does not have");
     std::string p = probe->substr(0, static_cast<size_t>(t->keyLength));
     const TApolloEnv& env = TApolloEnv::instance();
     if (env.Exact)
@@ -909,15 +875,9 @@ Value TApollo::GetValue(int i) const
     return s_->buffer().GetValue(i);
 }
 
-bool TApollo::Deleted() const
-{
-    return s_->buffer().Deleted();
-}
+bool TApollo::Deleted() const { return s_->buffer().Deleted(); }
 
-RecordBuffer TApollo::Buffer() const
-{
-    return s_->buffer();
-}
+RecordBuffer TApollo::Buffer() const { return s_->buffer(); }
 
 RecordBuffer TApollo::BlankRecord() const
 {
@@ -937,10 +897,7 @@ Value TApollo::Evaluate(const Expression& expression) const
     return expression.Evaluate(b, s_->eof ? 0 : static_cast<long>(s_->rec));
 }
 
-Value TApollo::Evaluate(const std::string& expression) const
-{
-    return Evaluate(Compile(expression));
-}
+Value TApollo::Evaluate(const std::string& expression) const { return Evaluate(Compile(expression)); }
 
 // ----------------------------------------------------------------- writing
 

@@ -18,9 +18,11 @@
 
 namespace kemto::xbase {
 
-namespace detail { class TableImage; }
+namespace detail {
+class TableImage;
+}
 
-enum class TDateFormat { American };  // MM/DD/YY
+enum class TDateFormat { American }; // MM/DD/YY
 
 // One per process; its switches hold for every table.
 class TApolloEnv {
@@ -56,9 +58,9 @@ public:
     void Open(const std::string& dir, const std::string& tableName, bool exclusive = false);
     void Close();
     bool IsOpen() const;
-    std::string Path() const;      // full path of the open file
+    std::string Path() const; // full path of the open file
     bool Exclusive() const;
-    bool Encrypted() const;        // the table's header carries the encryption flag
+    bool Encrypted() const; // the table's header carries the encryption flag
     Date LastUpdate() const;
 
     // Right after Open, before any record is read. An encrypted table checks
@@ -71,10 +73,8 @@ public:
     // A new, empty table (version 0x30, code page 1252). Replaces a table of
     // that name unless some handle or program holds it. name with or without
     // ".dbf"; an existing file of the name in another case is replaced.
-    static void CreateTable(const std::string& dir, const std::string& name,
-                            const std::vector<FieldDef>& fields);
-    static void EncryptTable(const std::string& dir, const std::string& name,
-                             const std::string& password);
+    static void CreateTable(const std::string& dir, const std::string& name, const std::vector<FieldDef>& fields);
+    static void EncryptTable(const std::string& dir, const std::string& name, const std::string& password);
 
     // Engine system property; 1009 with 0 is accepted and changes nothing.
     int SysProp(int property, int value);
@@ -106,8 +106,8 @@ public:
     // That record if it is visible, else the next visible one in the order.
     void Go(long recNo);
     void Skip(long n = 1);
-    long RecNo() const;            // RecCount() + 1 at EOF
-    long RecCount() const;         // records in the file, deleted ones included
+    long RecNo() const;    // RecCount() + 1 at EOF
+    long RecCount() const; // records in the file, deleted ones included
     bool Eof() const;
     bool Bof() const;
     // Visible records in the current order and scope, and the position of the
@@ -131,13 +131,13 @@ public:
     int FieldIndex(std::string_view name) const;
     const RecordLayout& Layout() const;
     std::shared_ptr<const RecordLayout> LayoutPtr() const;
-    std::string GetString(int i) const;   // UTF-8, as stored
+    std::string GetString(int i) const; // UTF-8, as stored
     long double GetNumber(int i) const;
     bool GetLogical(int i) const;
     Date GetDate(int i) const;
     bool IsBlank(int i) const;
     Value GetValue(int i) const;
-    bool Deleted() const;                 // the current record is marked deleted
+    bool Deleted() const; // the current record is marked deleted
     // A copy of the current record (a blank one at EOF).
     RecordBuffer Buffer() const;
     RecordBuffer BlankRecord() const;
@@ -152,8 +152,8 @@ public:
     void Replace(const RecordBuffer& record);
     // Appends the record (not deleted) and makes it current; returns its number.
     long Append(const RecordBuffer& record);
-    void Delete();                        // marks the current record
-    void Recall();                        // unmarks it
+    void Delete(); // marks the current record
+    void Recall(); // unmarks it
     // Write a new file without the deleted records (renumbered) and rename it
     // over the old one; every handle on the table goes on working, each at
     // its first record. An encrypted table is encrypted under a fresh nonce.

@@ -1,6 +1,7 @@
 #include "platform/xbase/cp1252.h"
 
-#include <charconv>
+#include "platform/core/numtext.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -11,10 +12,9 @@ namespace {
 // Code points of bytes 0x80..0x9F; the five bytes cp1252 leaves undefined
 // map to the C1 control of the same number, as Windows itself reads them.
 constexpr char32_t high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 void appendUtf8(std::string& out, char32_t c)
@@ -72,8 +72,9 @@ std::optional<std::string> toCp1252(std::string_view s, std::string* badChar)
             else
                 c = (c << 6) | (t & 0x3F);
         }
-        if (ok && ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-                   (c >= 0xD800 && c <= 0xDFFF)))
+        if (ok
+            && ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF))
+                || (c >= 0xD800 && c <= 0xDFFF)))
             ok = false;
         if (!ok) {
             if (badChar)
@@ -142,6 +143,7 @@ char lower1252(char ch)
 
 std::optional<long double> parseNumber(std::string_view t, bool* blank)
 {
+    // A field is padded with blanks, and a damaged one may hold NULs.
     while (!t.empty() && (t.front() == ' ' || t.front() == '\0'))
         t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
@@ -150,38 +152,13 @@ std::optional<long double> parseNumber(std::string_view t, bool* blank)
         *blank = t.empty();
     if (t.empty())
         return 0.0L;
-    bool neg = false;
-    if (t.front() == '+' || t.front() == '-') {
-        neg = t.front() == '-';
-        t.remove_prefix(1);
-    }
-    // Only digits, one point and an exponent: from_chars would also take
-    // "inf", "nan" and hex forms, which no field holds.
-    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.'))
-        return std::nullopt;
-    for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' ||
-              c == '+' || c == '-'))
-            return std::nullopt;
     long double v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-    if (ec != std::errc() || p != t.data() + t.size())
+    if (numtext::readReal(t, '.', v) != numtext::ReadStatus::ok)
         return std::nullopt;
-    return neg ? -v : v;
+    return v;
 }
 
-std::string fixedText(long double value, int decimals)
-{
-    char buf[128];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc())
-        return std::string(1, '*');
-    std::string s(buf, r.ptr);
-    // "-0.00" is written without its sign.
-    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
-        s.erase(0, 1);
-    return s;
-}
+std::string fixedText(long double value, int decimals) { return numtext::fixedText(value, decimals); }
 
 std::optional<std::string> formatNumber(long double value, char type, int width, int decimals)
 {
@@ -189,27 +166,13 @@ std::optional<std::string> formatNumber(long double value, char type, int width,
         return std::nullopt;
     std::string s;
     if (type == 'F') {
-        char buf[128];
-        auto r = std::to_chars(buf, buf + sizeof buf, value);
-        s.assign(buf, r.ptr);
-        if (static_cast<int>(s.size()) > width) {
-            // Fewer digits in E notation until it fits.
-            s.clear();
-            for (int prec = 25; prec >= 0; --prec) {
-                r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, prec);
-                if (r.ptr - buf <= width) {
-                    s.assign(buf, r.ptr);
-                    break;
-                }
-            }
-            if (s.empty())
+        s = numtext::shortestText(value);
+        // Fewer digits in E notation until it fits.
+        for (int prec = 25; static_cast<int>(s.size()) > width; --prec) {
+            if (prec < 0)
                 return std::nullopt;
+            s = numtext::scientificText(value, prec);
         }
-        for (char& c : s)
-            if (c == 'e')
-                c = 'E';
-        if (s == "-0")
-            s = "0";
     } else {
         s = fixedText(value, decimals);
         if (static_cast<int>(s.size()) > width)

@@ -1,6 +1,7 @@
 #pragma once
 // Windows code page 1252, the character set of the tables' text, and the
-// number text of N and F fields. Internal to the engine.
+// number text of N and F fields (the program's number text, platform/core,
+// on field widths). Internal to the engine.
 
 #include <optional>
 #include <string>
@@ -16,8 +17,9 @@ std::string fromCp1252(std::string_view bytes);
 char upper1252(char c);
 char lower1252(char c);
 
-// Number text of a field: blanks around, optional sign, digits, point,
-// exponent. Empty (all blank) gives 0 and sets blank. nullopt: not a number.
+// Number text of a field, with a point as decimal character; blanks and
+// NULs around it are padding. Empty (all blank) gives 0 and sets blank.
+// nullopt: not a number.
 std::optional<long double> parseNumber(std::string_view text, bool* blank = nullptr);
 
 // Right-aligned text of exactly `width` characters, or nullopt when the

@@ -26,8 +26,8 @@ TableKey::TableKey(const std::string& password, const std::array<unsigned char, 
 {
     ensureSodium();
     unsigned char master[crypto_kdf_KEYBYTES];
-    crypto_generichash(master, sizeof master, reinterpret_cast<const unsigned char*>(password.data()),
-                       password.size(), salt.data(), salt.size());
+    crypto_generichash(master, sizeof master, reinterpret_cast<const unsigned char*>(password.data()), password.size(),
+                       salt.data(), salt.size());
     crypto_kdf_derive_from_key(recordKey_.data(), recordKey_.size(), 1, kdfContext, master);
     crypto_kdf_derive_from_key(checkKey_.data(), checkKey_.size(), 2, kdfContext, master);
     sodium_memzero(master, sizeof master);
@@ -67,8 +67,8 @@ void TableKey::cryptRecord(const char* in, char* out, size_t length, const std::
     std::memcpy(n, nonce.data(), 16);
     for (int i = 0; i < 8; ++i)
         n[16 + i] = static_cast<unsigned char>(recNo >> (8 * i));
-    crypto_stream_xchacha20_xor(reinterpret_cast<unsigned char*>(out) + 1, reinterpret_cast<const unsigned char*>(in) + 1,
-                                length - 1, n, recordKey_.data());
+    crypto_stream_xchacha20_xor(reinterpret_cast<unsigned char*>(out) + 1,
+                                reinterpret_cast<const unsigned char*>(in) + 1, length - 1, n, recordKey_.data());
 }
 
 std::array<unsigned char, 16> randomBytes16()

@@ -32,8 +32,7 @@ public:
 
     std::array<unsigned char, 16> checkValue() const;
     // XORs the record bytes after the delete flag, in place.
-    void cryptRecord(char* record, size_t length, const std::array<unsigned char, 16>& nonce,
-                     uint64_t recNo) const;
+    void cryptRecord(char* record, size_t length, const std::array<unsigned char, 16>& nonce, uint64_t recNo) const;
     // The same from `in` into `out` (the delete flag copied as it is).
     void cryptRecord(const char* in, char* out, size_t length, const std::array<unsigned char, 16>& nonce,
                      uint64_t recNo) const;

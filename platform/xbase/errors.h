@@ -30,8 +30,7 @@ public:
 // expression text from 1.
 class EExpressionError : public EXBaseError {
 public:
-    EExpressionError(const std::string& message, int position)
-        : EXBaseError(message), position_(position) {}
+    EExpressionError(const std::string& message, int position) : EXBaseError(message), position_(position) {}
     int position() const { return position_; }
 
 private:

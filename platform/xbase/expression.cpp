@@ -47,7 +47,8 @@ Date fromDayNo(DayNo n)
     int y = static_cast<int>(ymd.year());
     if (y < 1 || y > 9999)
         return {};
-    return {y, static_cast<int>(static_cast<unsigned>(ymd.month())), static_cast<int>(static_cast<unsigned>(ymd.day()))};
+    return {y, static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
 // String comparison of the xBase = and the orderings: with Exact off the
@@ -143,7 +144,11 @@ struct FieldNode : ExprNode {
             v = v * 10 + (ch - '0');
         }
         Date d{v / 10000, v / 100 % 100, v % 100};
-        if (d.year == 0 || !std::chrono::year_month_day{std::chrono::year{d.year}, std::chrono::month{static_cast<unsigned>(d.month)}, std::chrono::day{static_cast<unsigned>(d.day)}}.ok())
+        if (d.year == 0
+            || !std::chrono::year_month_day{std::chrono::year{d.year},
+                                            std::chrono::month{static_cast<unsigned>(d.month)},
+                                            std::chrono::day{static_cast<unsigned>(d.day)}}
+                    .ok())
             return blankDay;
         return toDayNo(d);
     }
@@ -211,7 +216,10 @@ struct RelNode : ExprNode {
         }
     }
     template <class T>
-    static int order(T x, T y) { return x < y ? -1 : y < x ? 1 : 0; }
+    static int order(T x, T y)
+    {
+        return x < y ? -1 : y < x ? 1 : 0;
+    }
     bool logical(const EvalContext& c) override
     {
         switch (a->type) {
@@ -280,8 +288,24 @@ struct AddNode : ExprNode {
 };
 
 enum class Fn {
-    Upper, Lower, Trim, LTrim, AllTrim, PadR, PadL, Substr, Left, Len, Str, Val, Dtos, Dtoc,
-    Deleted, RecNo, Empty, Iif
+    Upper,
+    Lower,
+    Trim,
+    LTrim,
+    AllTrim,
+    PadR,
+    PadL,
+    Substr,
+    Left,
+    Len,
+    Str,
+    Val,
+    Dtos,
+    Dtoc,
+    Deleted,
+    RecNo,
+    Empty,
+    Iif
 };
 
 struct FuncNode : ExprNode {
@@ -452,9 +476,7 @@ struct FuncNode : ExprNode {
             }
             return buf;
         }
-        case Fn::Dtoc:
-            buf = TApolloEnv::instance().FormatDate(fromDayNo(args[0]->day(c)));
-            return buf;
+        case Fn::Dtoc: buf = TApolloEnv::instance().FormatDate(fromDayNo(args[0]->day(c))); return buf;
         case Fn::Iif: return args[0]->logical(c) ? args[1]->text(c) : args[2]->text(c);
         default: return {};
         }
@@ -467,7 +489,7 @@ enum class Tok { End, Ident, Number, String, True, False, And, Or, Not, Op, LPar
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;  // identifier (upper case), string contents (cp1252), operator
+    std::string text; // identifier (upper case), string contents (cp1252), operator
     long double number = 0;
     int pos = 1;
 };
@@ -492,8 +514,8 @@ private:
         for (size_t i = 0; i + 1 < static_cast<size_t>(bytePos) && i < src_.size(); ++i)
             if ((static_cast<unsigned char>(src_[i]) & 0xC0) != 0x80)
                 ++pos;
-        throw EExpressionError("Cannot compile the expression \"" + std::string(src_) + "\": " + what +
-                                   " at position " + std::to_string(pos),
+        throw EExpressionError("Cannot compile the expression \"" + std::string(src_) + "\": " + what + " at position "
+                                   + std::to_string(pos),
                                pos);
     }
 
@@ -592,11 +614,26 @@ private:
                 for (char& ch : word)
                     ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
                 at_ = j + 1;
-                if (word == "T" || word == "Y") { tok_.kind = Tok::True; return; }
-                if (word == "F" || word == "N") { tok_.kind = Tok::False; return; }
-                if (word == "AND") { tok_.kind = Tok::And; return; }
-                if (word == "OR") { tok_.kind = Tok::Or; return; }
-                if (word == "NOT") { tok_.kind = Tok::Not; return; }
+                if (word == "T" || word == "Y") {
+                    tok_.kind = Tok::True;
+                    return;
+                }
+                if (word == "F" || word == "N") {
+                    tok_.kind = Tok::False;
+                    return;
+                }
+                if (word == "AND") {
+                    tok_.kind = Tok::And;
+                    return;
+                }
+                if (word == "OR") {
+                    tok_.kind = Tok::Or;
+                    return;
+                }
+                if (word == "NOT") {
+                    tok_.kind = Tok::Not;
+                    return;
+                }
             }
             fail(tok_.pos, "\".\" does not begin a number or one of .T. .F. .AND. .OR. .NOT.");
         }
@@ -633,8 +670,8 @@ private:
             tok_.kind = Tok::Op;
             tok_.text = std::string(1, c);
             char n = at_ < src_.size() ? src_[at_] : '\0';
-            if ((c == '=' && n == '=') || (c == '<' && (n == '=' || n == '>')) || (c == '>' && n == '=') ||
-                (c == '!' && n == '=')) {
+            if ((c == '=' && n == '=') || (c == '<' && (n == '=' || n == '>')) || (c == '>' && n == '=')
+                || (c == '!' && n == '=')) {
                 tok_.text += n;
                 ++at_;
             }
@@ -643,7 +680,8 @@ private:
             return;
         }
         }
-        std::string shown = static_cast<unsigned char>(c) < 0x20 ? "a control character" : "\"" + std::string(1, c) + "\"";
+        std::string shown = static_cast<unsigned char>(c) < 0x20 ? "a control character"
+                                                                 : "\"" + std::string(1, c) + "\"";
         if (static_cast<unsigned char>(c) >= 0x80)
             shown = "a character";
         fail(tok_.pos, "unexpected " + shown);
@@ -711,8 +749,8 @@ private:
         if (tok_.kind != Tok::Op)
             return left;
         static const std::pair<const char*, Rel> ops[] = {
-            {"=", Rel::Eq}, {"==", Rel::ExactEq}, {"<>", Rel::Ne}, {"#", Rel::Ne}, {"!=", Rel::Ne},
-            {"<", Rel::Lt}, {"<=", Rel::Le}, {">", Rel::Gt}, {">=", Rel::Ge}, {"$", Rel::Contains},
+            {"=", Rel::Eq}, {"==", Rel::ExactEq}, {"<>", Rel::Ne}, {"#", Rel::Ne},  {"!=", Rel::Ne},
+            {"<", Rel::Lt}, {"<=", Rel::Le},      {">", Rel::Gt},  {">=", Rel::Ge}, {"$", Rel::Contains},
         };
         const Rel* op = nullptr;
         for (const auto& [text, rel] : ops)
@@ -725,8 +763,8 @@ private:
         advance();
         NodePtr right = addExpr();
         if (left->type != right->type)
-            fail(pos, "\"" + opText + "\" compares a " + typeName(left->type) + " value with a " +
-                          typeName(right->type) + " one");
+            fail(pos, "\"" + opText + "\" compares a " + typeName(left->type) + " value with a " + typeName(right->type)
+                          + " one");
         if (*op == Rel::Contains && left->type != 'C')
             fail(pos, "\"$\" needs text on both sides");
         if (left->type == 'L' && *op != Rel::Eq && *op != Rel::ExactEq && *op != Rel::Ne)
@@ -760,8 +798,8 @@ private:
             else if (l == 'D' && r == 'D' && minus)
                 type = 'N';
             else
-                fail(pos, std::string("\"") + (minus ? "-" : "+") + "\" cannot join a " + typeName(l) +
-                              " value and a " + typeName(r) + " one");
+                fail(pos, std::string("\"") + (minus ? "-" : "+") + "\" cannot join a " + typeName(l) + " value and a "
+                              + typeName(r) + " one");
             auto n = make<AddNode>(pos, type, type == 'C' ? left->width + right->width : 0);
             n->minus = minus;
             n->a = std::move(left);
@@ -849,12 +887,12 @@ private:
             int minArgs, maxArgs;
         };
         static const Signature signatures[] = {
-            {"UPPER", Fn::Upper, 1, 1},   {"LOWER", Fn::Lower, 1, 1},     {"TRIM", Fn::Trim, 1, 1},
-            {"RTRIM", Fn::Trim, 1, 1},    {"LTRIM", Fn::LTrim, 1, 1},     {"ALLTRIM", Fn::AllTrim, 1, 1},
-            {"PADR", Fn::PadR, 2, 3},     {"PADL", Fn::PadL, 2, 3},       {"SUBSTR", Fn::Substr, 2, 3},
-            {"LEFT", Fn::Left, 2, 2},     {"LEN", Fn::Len, 1, 1},         {"STR", Fn::Str, 1, 3},
-            {"VAL", Fn::Val, 1, 1},       {"DTOS", Fn::Dtos, 1, 1},       {"DTOC", Fn::Dtoc, 1, 1},
-            {"DELETED", Fn::Deleted, 0, 0}, {"RECNO", Fn::RecNo, 0, 0},   {"EMPTY", Fn::Empty, 1, 1},
+            {"UPPER", Fn::Upper, 1, 1},     {"LOWER", Fn::Lower, 1, 1}, {"TRIM", Fn::Trim, 1, 1},
+            {"RTRIM", Fn::Trim, 1, 1},      {"LTRIM", Fn::LTrim, 1, 1}, {"ALLTRIM", Fn::AllTrim, 1, 1},
+            {"PADR", Fn::PadR, 2, 3},       {"PADL", Fn::PadL, 2, 3},   {"SUBSTR", Fn::Substr, 2, 3},
+            {"LEFT", Fn::Left, 2, 2},       {"LEN", Fn::Len, 1, 1},     {"STR", Fn::Str, 1, 3},
+            {"VAL", Fn::Val, 1, 1},         {"DTOS", Fn::Dtos, 1, 1},   {"DTOC", Fn::Dtoc, 1, 1},
+            {"DELETED", Fn::Deleted, 0, 0}, {"RECNO", Fn::RecNo, 0, 0}, {"EMPTY", Fn::Empty, 1, 1},
             {"IIF", Fn::Iif, 3, 3},
         };
         const Signature* sig = nullptr;
@@ -864,7 +902,7 @@ private:
         if (!sig)
             fail(pos, "there is no function " + name + "()");
         Depth guard(*this, pos);
-        advance();  // (
+        advance(); // (
         std::vector<NodePtr> args;
         if (tok_.kind != Tok::RParen) {
             for (;;) {
@@ -881,10 +919,11 @@ private:
         advance();
         const int count = static_cast<int>(args.size());
         if (count < sig->minArgs || count > sig->maxArgs)
-            fail(pos, name + "() takes " +
-                          (sig->minArgs == sig->maxArgs ? std::to_string(sig->minArgs)
-                                                           : std::to_string(sig->minArgs) + " to " + std::to_string(sig->maxArgs)) +
-                          " argument" + (sig->maxArgs == 1 ? "" : "s") + ", not " + std::to_string(count));
+            fail(pos, name + "() takes "
+                          + (sig->minArgs == sig->maxArgs
+                                 ? std::to_string(sig->minArgs)
+                                 : std::to_string(sig->minArgs) + " to " + std::to_string(sig->maxArgs))
+                          + " argument" + (sig->maxArgs == 1 ? "" : "s") + ", not " + std::to_string(count));
         auto need = [&](size_t i, char t) {
             if (i < args.size())
                 expectType(args[i], t, name + "() argument " + std::to_string(i + 1));
@@ -953,17 +992,13 @@ private:
             width = 8;
             break;
         case Fn::Deleted:
-        case Fn::Empty:
-            type = 'L';
-            break;
-        case Fn::RecNo:
-            type = 'N';
-            break;
+        case Fn::Empty: type = 'L'; break;
+        case Fn::RecNo: type = 'N'; break;
         case Fn::Iif:
             need(0, 'L');
             if (args[1]->type != args[2]->type)
-                fail(args[2]->pos, "IIF() gives a " + typeName(args[1]->type) + " value in one case and a " +
-                                       typeName(args[2]->type) + " one in the other");
+                fail(args[2]->pos, "IIF() gives a " + typeName(args[1]->type) + " value in one case and a "
+                                       + typeName(args[2]->type) + " one in the other");
             type = args[1]->type;
             width = std::max(args[1]->width, args[2]->width);
             break;
@@ -999,30 +1034,15 @@ Expression Expression::Compile(std::string_view text, std::shared_ptr<const Reco
     return e;
 }
 
-char Expression::Type() const
-{
-    return root_ ? root_->type : 'U';
-}
+char Expression::Type() const { return root_ ? root_->type : 'U'; }
 
-int Expression::Width() const
-{
-    return root_ ? root_->width : 0;
-}
+int Expression::Width() const { return root_ ? root_->width : 0; }
 
-bool Expression::EvaluateLogical(const EvalContext& ctx) const
-{
-    return root_->logical(ctx);
-}
+bool Expression::EvaluateLogical(const EvalContext& ctx) const { return root_->logical(ctx); }
 
-long double Expression::EvaluateNumber(const EvalContext& ctx) const
-{
-    return root_->number(ctx);
-}
+long double Expression::EvaluateNumber(const EvalContext& ctx) const { return root_->number(ctx); }
 
-std::string_view Expression::EvaluateText(const EvalContext& ctx) const
-{
-    return root_->text(ctx);
-}
+std::string_view Expression::EvaluateText(const EvalContext& ctx) const { return root_->text(ctx); }
 
 Value Expression::EvaluateValue(const EvalContext& ctx) const
 {
@@ -1043,9 +1063,9 @@ Value Expression::Evaluate(const RecordBuffer& record, long recNo) const
 {
     if (!root_)
         throw EXBaseError("An empty expression has no value");
-    if (record.LayoutPtr() != layout_ &&
-        (!record.LayoutPtr() || record.Layout().Fields().size() != layout_->Fields().size() ||
-         record.Layout().RecordLength() != layout_->RecordLength()))
+    if (record.LayoutPtr() != layout_
+        && (!record.LayoutPtr() || record.Layout().Fields().size() != layout_->Fields().size()
+            || record.Layout().RecordLength() != layout_->RecordLength()))
         throw EXBaseError("The expression \"" + text_ + "\" was compiled for another table");
     return EvaluateValue(EvalContext{record.Raw().data(), recNo});
 }

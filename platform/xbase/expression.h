@@ -42,7 +42,7 @@ public:
 
     bool IsEmpty() const { return !root_; }
     const std::string& Text() const { return text_; }
-    char Type() const;   // 'C', 'N', 'L', 'D'
+    char Type() const; // 'C', 'N', 'L', 'D'
     // Width of a 'C' result as it is fixed at compile time (key width).
     int Width() const;
 

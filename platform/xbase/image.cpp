@@ -45,14 +45,11 @@ std::string canonicalPath(const std::string& path)
 
 uint32_t le32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
+           | static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint16_t le16(const unsigned char* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 void put32(char* p, uint32_t v)
 {
@@ -66,10 +63,7 @@ void put16(char* p, uint32_t v)
     p[1] = static_cast<char>(v >> 8);
 }
 
-std::string errnoText()
-{
-    return std::strerror(errno);
-}
+std::string errnoText() { return std::strerror(errno); }
 
 Date today()
 {
@@ -148,7 +142,9 @@ bool dateText(std::string_view b)
     }
     using namespace std::chrono;
     int y = v / 10000;
-    return y >= 1 && year_month_day{year{y}, month{static_cast<unsigned>(v / 100 % 100)}, day{static_cast<unsigned>(v % 100)}}.ok();
+    return y >= 1
+           && year_month_day{year{y}, month{static_cast<unsigned>(v / 100 % 100)}, day{static_cast<unsigned>(v % 100)}}
+                  .ok();
 }
 
 class TempFile {
@@ -293,25 +289,13 @@ bool TagLess::operator()(uint32_t a, uint32_t b) const
     return c != 0 ? c < 0 : a < b;
 }
 
-bool TagLess::operator()(uint32_t a, const TextProbe& p) const
-{
-    return tag->compare(a, p.key) < 0;
-}
+bool TagLess::operator()(uint32_t a, const TextProbe& p) const { return tag->compare(a, p.key) < 0; }
 
-bool TagLess::operator()(const TextProbe& p, uint32_t a) const
-{
-    return tag->compare(a, p.key) > 0;
-}
+bool TagLess::operator()(const TextProbe& p, uint32_t a) const { return tag->compare(a, p.key) > 0; }
 
-bool TagLess::operator()(uint32_t a, const NumberProbe& p) const
-{
-    return tag->numberKeys[a] < p.value;
-}
+bool TagLess::operator()(uint32_t a, const NumberProbe& p) const { return tag->numberKeys[a] < p.value; }
 
-bool TagLess::operator()(const NumberProbe& p, uint32_t a) const
-{
-    return p.value < tag->numberKeys[a];
-}
+bool TagLess::operator()(const NumberProbe& p, uint32_t a) const { return p.value < tag->numberKeys[a]; }
 
 void Tag::resize(uint32_t count)
 {
@@ -353,7 +337,8 @@ std::string findTableFile(const std::string& dir, const std::string& name)
     if (fs::is_regular_file(direct, ec))
         return direct.string();
     auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return s;
     };
     const std::string key = lower(fs::path(wanted).filename().string());
@@ -429,7 +414,7 @@ void TableImage::reopenFile()
 void TableImage::load()
 {
     reopenFile();
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0)
         throw EXBaseError("Table " + path_ + ": cannot be read: " + errnoText());
     std::string bytes(static_cast<size_t>(st.st_size), '\0');
@@ -460,7 +445,8 @@ void TableImage::parse(std::string&& bytes)
         throw EXBaseError(where + "the file is too short to hold a table header (" + std::to_string(size) + " bytes)");
     versionByte_ = b[0];
     if (versionByte_ != 0x03 && versionByte_ != 0x30 && versionByte_ != 0xF5)
-        throw EXBaseError(where + "the file is not a FoxPro or dBase table (version byte " + std::to_string(b[0]) + ")");
+        throw EXBaseError(where + "the file is not a FoxPro or dBase table (version byte " + std::to_string(b[0])
+                          + ")");
     lastUpdate_ = headerDate(b + 1);
     const uint32_t count = le32(b + 4);
     headerLength_ = le16(b + 8);
@@ -468,13 +454,13 @@ void TableImage::parse(std::string&& bytes)
     if (headerLength_ < 32 + 32 + 1)
         throw EXBaseError(where + "the header length " + std::to_string(headerLength_) + " is too small for one field");
     if (headerLength_ > size)
-        throw EXBaseError(where + "the header length " + std::to_string(headerLength_) +
-                          " runs past the end of the file (" + std::to_string(size) + " bytes)");
+        throw EXBaseError(where + "the header length " + std::to_string(headerLength_)
+                          + " runs past the end of the file (" + std::to_string(size) + " bytes)");
     if (b[15] > 1)
         throw EXBaseError(where + "the encryption flag " + std::to_string(b[15]) + " is not known");
     if (b[29] != 0x00 && b[29] != 0x03)
-        throw EXBaseError(where + "the code page mark " + std::to_string(b[29]) +
-                          " is not Windows 1252, the only code page this program reads");
+        throw EXBaseError(where + "the code page mark " + std::to_string(b[29])
+                          + " is not Windows 1252, the only code page this program reads");
     std::vector<FieldDef> fields;
     size_t pos = 32;
     bool terminated = false;
@@ -503,35 +489,35 @@ void TableImage::parse(std::string&& bytes)
             for (const FieldDef& g : fields)
                 expected += static_cast<uint32_t>(g.length);
             if (displacement != expected)
-                throw EXBaseError(where + which + " (" + f.name + ") is damaged: it says the field lies at " +
-                                  std::to_string(displacement) + ", not " + std::to_string(expected));
+                throw EXBaseError(where + which + " (" + f.name + ") is damaged: it says the field lies at "
+                                  + std::to_string(displacement) + ", not " + std::to_string(expected));
         }
         fields.push_back(f);
         pos += 32;
     }
     if (!terminated)
-        throw EXBaseError(where + "the field descriptors are not ended within the header length " +
-                          std::to_string(headerLength_));
+        throw EXBaseError(where + "the field descriptors are not ended within the header length "
+                          + std::to_string(headerLength_));
     if (fields.empty())
         throw EXBaseError(where + "the header describes no field");
     try {
         for (FieldDef& f : fields) {
             if (f.type == 'M' || f.type == 'G' || f.type == 'B' || f.type == 'P')
-                throw EXBaseError("field " + f.name + " has the memo type " + std::string(1, f.type) +
-                                  ", which this program does not read");
+                throw EXBaseError("field " + f.name + " has the memo type " + std::string(1, f.type)
+                                  + ", which this program does not read");
         }
         layout_ = std::make_shared<RecordLayout>(fields);
     } catch (const EXBaseError& e) {
         throw EXBaseError(where + "a field descriptor is damaged: " + e.what());
     }
     if (layout_->RecordLength() != recordLength_)
-        throw EXBaseError(where + "the record length " + std::to_string(recordLength_) +
-                          " does not match its fields, which need " + std::to_string(layout_->RecordLength()));
+        throw EXBaseError(where + "the record length " + std::to_string(recordLength_)
+                          + " does not match its fields, which need " + std::to_string(layout_->RecordLength()));
     const uint64_t need = headerLength_ + static_cast<uint64_t>(count) * static_cast<uint64_t>(recordLength_);
     if (need > size)
-        throw EXBaseError(where + "the record count " + std::to_string(count) +
-                          " runs past the end of the file: the file holds " +
-                          std::to_string((size - headerLength_) / static_cast<size_t>(recordLength_)) + " records");
+        throw EXBaseError(where + "the record count " + std::to_string(count)
+                          + " runs past the end of the file: the file holds "
+                          + std::to_string((size - headerLength_) / static_cast<size_t>(recordLength_)) + " records");
     encrypted_ = b[15] == 0x01;
     blockOffset_ = pos + 1;
     if (encrypted_) {
@@ -555,7 +541,8 @@ void TableImage::validateRecords(uint32_t from) const
     for (uint32_t r = from; r <= count_; ++r) {
         const char* rec = record(r);
         if (rec[0] != ' ' && rec[0] != '*')
-            throw EXBaseError("Table " + path_ + ": record " + std::to_string(r) + " is damaged (its delete flag is not blank or *)");
+            throw EXBaseError("Table " + path_ + ": record " + std::to_string(r)
+                              + " is damaged (its delete flag is not blank or *)");
         for (size_t i = 0; i < fields.size(); ++i) {
             const FieldDef& f = fields[i];
             std::string_view v(rec + layout_->Offset(static_cast<int>(i)), static_cast<size_t>(f.length));
@@ -563,14 +550,23 @@ void TableImage::validateRecords(uint32_t from) const
             const char* kind = "";
             switch (f.type) {
             case 'N':
-            case 'F': ok = numericText(v); kind = "a number"; break;
-            case 'D': ok = dateText(v); kind = "a date"; break;
-            case 'L': ok = std::string_view(" ?TtYyFfNn").find(v[0]) != std::string_view::npos; kind = "a logical value"; break;
+            case 'F':
+                ok = numericText(v);
+                kind = "a number";
+                break;
+            case 'D':
+                ok = dateText(v);
+                kind = "a date";
+                break;
+            case 'L':
+                ok = std::string_view(" ?TtYyFfNn").find(v[0]) != std::string_view::npos;
+                kind = "a logical value";
+                break;
             default: break;
             }
             if (!ok)
-                throw EXBaseError("Table " + path_ + ": record " + std::to_string(r) + " is damaged: field " + f.name +
-                                  " holds \"" + fromCp1252(v) + "\", which is not " + kind);
+                throw EXBaseError("Table " + path_ + ": record " + std::to_string(r) + " is damaged: field " + f.name
+                                  + " holds \"" + fromCp1252(v) + "\", which is not " + kind);
         }
     }
 }
@@ -592,8 +588,8 @@ void TableImage::buildTags()
         }
         const char want = tag->keyType;
         if (tag->expression.Type() != want)
-            throw EXBaseError("Table " + path_ + ": the index tag " + t.name + " needs a " +
-                              (want == 'N' ? "numeric" : "text") + " key expression");
+            throw EXBaseError("Table " + path_ + ": the index tag " + t.name + " needs a "
+                              + (want == 'N' ? "numeric" : "text") + " key expression");
         if (want == 'C')
             tag->keyLength = std::clamp(tag->expression.Width(), 1, maxKeyLength);
         tags_.push_back(std::move(tag));
@@ -608,10 +604,13 @@ void TableImage::fillTags()
 {
     // Each tag has its own expression and key store, so they build side by side.
     const uint32_t n = static_cast<uint32_t>(tags_.size());
-    parallelFor(n, [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to; ++i)
-            fillTag(*tags_[i]);
-    }, 1);
+    parallelFor(
+        n,
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i)
+                fillTag(*tags_[i]);
+        },
+        1);
 }
 
 void TableImage::fillTag(Tag& tag)

@@ -47,8 +47,8 @@ struct Tag {
     std::string name;
     Expression expression;
     char keyType = 'C';
-    int keyLength = 0;        // text keys
-    std::string textKeys;     // keyLength bytes per record, slot 0 unused
+    int keyLength = 0;    // text keys
+    std::string textKeys; // keyLength bytes per record, slot 0 unused
     std::vector<long double> numberKeys;
     std::set<uint32_t, TagLess> order{TagLess{this}};
 
@@ -127,17 +127,17 @@ private:
     std::string path_;
     int fd_ = -1;
     bool writable_ = false;
-    std::string header_;      // header as read (or last written), headerLength bytes
+    std::string header_; // header as read (or last written), headerLength bytes
     unsigned char versionByte_ = 0x30;
     uint32_t headerLength_ = 0;
     int recordLength_ = 0;
     uint32_t count_ = 0;
     Date lastUpdate_;
     std::shared_ptr<const RecordLayout> layout_;
-    std::string records_;     // count_ records from base_ on, in clear once readable
+    std::string records_; // count_ records from base_ on, in clear once readable
     size_t base_ = 0;
     bool encrypted_ = false;
-    size_t blockOffset_ = 0;  // where the crypto block lies in the header
+    size_t blockOffset_ = 0; // where the crypto block lies in the header
     CryptoBlock block_;
     std::optional<TableKey> key_;
     std::vector<std::unique_ptr<Tag>> tags_;

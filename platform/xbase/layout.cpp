@@ -10,8 +10,7 @@ namespace {
 std::string canonical(std::string_view name)
 {
     std::string s(name);
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (s.size() < 4 || s.compare(s.size() - 4, 4, ".DBF") != 0)
         s += ".DBF";
     return s;

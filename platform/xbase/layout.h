@@ -28,9 +28,9 @@ struct TagDef {
 };
 
 struct TableLayout {
-    std::string fileName;          // e.g. "UNITS.DBF"
-    std::vector<FieldDef> fields;  // in file order; used when the table is created
-    std::vector<TagDef> tags;      // order numbers 1, 2, ... in this order
+    std::string fileName;         // e.g. "UNITS.DBF"
+    std::vector<FieldDef> fields; // in file order; used when the table is created
+    std::vector<TagDef> tags;     // order numbers 1, 2, ... in this order
 };
 
 // Replaces an earlier layout of the same file name.

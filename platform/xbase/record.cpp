@@ -16,8 +16,7 @@ namespace {
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::toupper(x) == std::toupper(y);
            });
 }
@@ -33,8 +32,8 @@ std::string describe(const FieldDef& f)
 bool validDate(int y, int m, int d)
 {
     using namespace std::chrono;
-    return y >= 1 && y <= 9999 &&
-           year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}.ok();
+    return y >= 1 && y <= 9999
+           && year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}.ok();
 }
 
 } // namespace
@@ -64,10 +63,11 @@ RecordLayout::RecordLayout(std::vector<FieldDef> fields) : fields_(std::move(fie
             break;
         case 'N':
         case 'F':
-            if (f.length < 1 || f.length > 20 || f.decimals < 0 || f.decimals > 15 ||
-                (f.decimals > 0 && f.decimals >= f.length - 1))
-                throw EXBaseError(where + ": a numeric field is 1 to 20 characters wide, "
-                                          "with fewer decimals than width less one");
+            if (f.length < 1 || f.length > 20 || f.decimals < 0 || f.decimals > 15
+                || (f.decimals > 0 && f.decimals >= f.length - 1))
+                throw EXBaseError(where
+                                  + ": a numeric field is 1 to 20 characters wide, "
+                                    "with fewer decimals than width less one");
             break;
         case 'L':
             if (f.length != 1 || f.decimals != 0)
@@ -78,8 +78,7 @@ RecordLayout::RecordLayout(std::vector<FieldDef> fields) : fields_(std::move(fie
                 throw EXBaseError(where + ": a date field is 8 characters wide");
             break;
         default:
-            throw EXBaseError(where + ": the field type " + std::string(1, f.type) +
-                              " is not one of C, N, F, L, D");
+            throw EXBaseError(where + ": the field type " + std::string(1, f.type) + " is not one of C, N, F, L, D");
         }
         for (size_t j = 0; j < i; ++j)
             if (sameName(fields_[j].name, f.name))
@@ -109,14 +108,12 @@ RecordBuffer::RecordBuffer(std::shared_ptr<const RecordLayout> layout, std::stri
     : layout_(std::move(layout)), bytes_(bytes)
 {
     if (bytes_.size() != static_cast<size_t>(layout_->RecordLength()))
-        throw EXBaseError("A record of " + std::to_string(bytes_.size()) + " bytes does not fit a table whose records have " +
-                          std::to_string(layout_->RecordLength()));
+        throw EXBaseError("A record of " + std::to_string(bytes_.size())
+                          + " bytes does not fit a table whose records have "
+                          + std::to_string(layout_->RecordLength()));
 }
 
-void RecordBuffer::SetDeleted(bool deleted)
-{
-    bytes_[0] = deleted ? '*' : ' ';
-}
+void RecordBuffer::SetDeleted(bool deleted) { bytes_[0] = deleted ? '*' : ' '; }
 
 std::string_view RecordBuffer::fieldBytes(int i) const
 {
@@ -126,14 +123,11 @@ std::string_view RecordBuffer::fieldBytes(int i) const
 
 char* RecordBuffer::fieldPtr(int i)
 {
-    layout_->Field(i);  // range check
+    layout_->Field(i); // range check
     return bytes_.data() + layout_->Offset(i);
 }
 
-std::string RecordBuffer::GetString(int i) const
-{
-    return fromCp1252(fieldBytes(i));
-}
+std::string RecordBuffer::GetString(int i) const { return fromCp1252(fieldBytes(i)); }
 
 long double RecordBuffer::GetNumber(int i) const
 {
@@ -142,7 +136,8 @@ long double RecordBuffer::GetNumber(int i) const
         throw EXBaseError("Field " + describe(f) + " is not numeric");
     auto v = detail::parseNumber(fieldBytes(i));
     if (!v)
-        throw EXBaseError("Field " + describe(f) + " holds \"" + fromCp1252(fieldBytes(i)) + "\", which is not a number");
+        throw EXBaseError("Field " + describe(f) + " holds \"" + fromCp1252(fieldBytes(i))
+                          + "\", which is not a number");
     return *v;
 }
 
@@ -247,13 +242,13 @@ void RecordBuffer::SetString(int i, std::string_view utf8)
     std::string bad;
     auto enc = toCp1252(utf8, &bad);
     if (!enc)
-        throw EXBaseError("The character \"" + bad + "\" cannot be stored in field " + f.name +
-                          ": the table's code page (Windows 1252) has no such character");
+        throw EXBaseError("The character \"" + bad + "\" cannot be stored in field " + f.name
+                          + ": the table's code page (Windows 1252) has no such character");
     std::string s = std::move(*enc);
     if (static_cast<int>(s.size()) > f.length) {
         if (s.find_first_not_of(' ', static_cast<size_t>(f.length)) != std::string::npos)
-            throw EXBaseError("The text \"" + std::string(utf8) + "\" is " + std::to_string(s.size()) +
-                              " characters long and does not fit field " + describe(f));
+            throw EXBaseError("The text \"" + std::string(utf8) + "\" is " + std::to_string(s.size())
+                              + " characters long and does not fit field " + describe(f));
         s.resize(static_cast<size_t>(f.length));
     }
     s.resize(static_cast<size_t>(f.length), ' ');
@@ -289,8 +284,8 @@ void RecordBuffer::SetDate(int i, Date d)
         return;
     }
     if (!validDate(d.year, d.month, d.day))
-        throw EXBaseError("The date " + std::to_string(d.year) + "-" + std::to_string(d.month) + "-" +
-                          std::to_string(d.day) + " is not a valid date for field " + f.name);
+        throw EXBaseError("The date " + std::to_string(d.year) + "-" + std::to_string(d.month) + "-"
+                          + std::to_string(d.day) + " is not a valid date for field " + f.name);
     char buf[9];
     int y = d.year;
     for (int k = 3; k >= 0; --k, y /= 10)

@@ -13,7 +13,7 @@
 namespace kemto::xbase {
 
 struct Date {
-    int year = 0;   // 0: blank date
+    int year = 0; // 0: blank date
     int month = 0;
     int day = 0;
     bool IsBlank() const { return year == 0; }
@@ -22,8 +22,8 @@ struct Date {
 
 // The result of an expression or the typed value of a field.
 struct Value {
-    char type = 'U';      // 'C', 'N', 'L', 'D'
-    std::string text;     // 'C': UTF-8
+    char type = 'U';  // 'C', 'N', 'L', 'D'
+    std::string text; // 'C': UTF-8
     long double number = 0;
     bool logical = false;
     Date date;

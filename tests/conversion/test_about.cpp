@@ -34,8 +34,7 @@ void expectLabelsFit(QWidget* window)
 
 TEST(AboutWindow, ShowsNameVersionAndNotices)
 {
-    frmAbout = new TfrmAbout;
-    QPointer<TfrmAbout> about = frmAbout;
+    QPointer<TfrmAbout> about = new TfrmAbout;
     about->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About Conversion Kemto"));
@@ -60,13 +59,11 @@ TEST(AboutWindow, ShowsNameVersionAndNotices)
     about->BitBtn1->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(about.isNull()) << "the window frees itself when it closes";
-    EXPECT_EQ(frmAbout, nullptr);
 }
 
 TEST(AboutWindow, EscapeClosesLikeOk)
 {
-    frmAbout = new TfrmAbout;
-    QPointer<TfrmAbout> about = frmAbout;
+    QPointer<TfrmAbout> about = new TfrmAbout;
     QTimer::singleShot(0, [about] {
         if (about)
             QTest::keyClick(about, Qt::Key_Escape);
@@ -74,7 +71,6 @@ TEST(AboutWindow, EscapeClosesLikeOk)
     about->ShowModal();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(about.isNull());
-    EXPECT_EQ(frmAbout, nullptr);
 }
 
 TEST(SplashWindow, ShowsNameAndVersionCaption)

@@ -7,7 +7,9 @@
 #include "tests/conversion/test_convert_support.h"
 
 #include "conversion/convert.h"
-#include "platform/core/regional.h"
+#include "conversion/engine/chain.h"
+#include "conversion/engine/settingsmirror.h"
+#include "conversion/maintables.h"
 #include "platform/settings/reginifile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/help.h"
@@ -56,25 +58,45 @@ namespace {
 
 // One factor row as the main window hands it over.
 struct Hand {
-    QString from, to, kind, singular, signif, factor;
-    int power;
-    bool found;
+    QString from, to;
+    QString kind = QStringLiteral("rg");
+    QString singular, signif, factor;
+    int power = 0;
+    bool found = false;
 };
 
-const Hand milesToKm{"miles", "kilometers", "rg", "mile", "E", "1.609344", 0, false};
+const Hand milesToKm{.from = "miles", .to = "kilometers", .singular = "mile", .signif = "E", .factor = "1.609344"};
+
+// The main window's tables as the dialog sees them: it only ever asks for
+// the chain seek, which is recorded.
+class RecordedTables : public TMainTables {
+public:
+    void openTables() override {}
+    void closeTables() override {}
+    const TUnitFilter& unitFilter() const override { return filter_; }
+    void applyUnitFilter() override {}
+    void applyUnitFilter(const TUnitFilter&) override {}
+    void keepUnitFilter(const TUnitFilter&) override {}
+    std::string chainSeek(const std::string& targetName) override
+    {
+        seeks.push_back(targetName);
+        return targetName;
+    }
+    std::vector<std::string> seeks;
+
+private:
+    TUnitFilter filter_;
+};
 
 class ConvertDialog : public kemto::test::ProgramDirFixture {
 protected:
     void SetUp() override
     {
         ProgramDirFixture::SetUp();
-        kemto::DecimalSymbol = '.';
-        kemto::ThousandsSeparator = ',';
-        kemto::DecimalSeparator = '.';
         kemto::ui::resetLastHelpTopic();
         kemto::ui::setHelpViewer([](const QString&) { return true; });
         boxes = std::make_unique<MessageRecorder>();
-        dlg = std::make_unique<TfrmConvert>();
+        makeDialog();
     }
     void TearDown() override
     {
@@ -84,10 +106,36 @@ protected:
         ProgramDirFixture::TearDown();
     }
 
-    void open(const Hand& h, const QString& lastAnswer = QString())
+    // A dialog whose characters are the mirror's as they stand.
+    void makeDialog()
     {
-        dlg->receiveData(h.from, h.to, h.kind, h.singular, lastAnswer, h.signif, h.factor, QString(), h.power,
-                         h.found);
+        dlg.reset();
+        dlg = std::make_unique<TfrmConvert>(settings, chain, tables);
+    }
+    void useCommaAsDecimal()
+    {
+        settings.setInternationalMode(2);
+        makeDialog();
+    }
+
+    // Hands the row over as receiveData does, or, with presets, as the
+    // main window's Convert does (the settings page from the mirror).
+    void open(const Hand& h, const QString& lastAnswer = QString(), bool presets = false)
+    {
+        TConversionHandOver handOver;
+        handOver.fromName = h.from;
+        handOver.toName = h.to;
+        handOver.kind = h.kind;
+        handOver.singular = h.singular;
+        handOver.lastAnswer = lastAnswer;
+        handOver.signif = h.signif;
+        handOver.factor = h.factor;
+        handOver.power = h.power;
+        handOver.found = h.found;
+        if (presets)
+            dlg->startConversion(handOver);
+        else
+            dlg->receiveData(handOver);
         dlg->show();
         QApplication::processEvents();
     }
@@ -101,6 +149,9 @@ protected:
     QString convert(const QString& amount) { return kemto::test::convertAmount(*dlg, amount); }
     QStringList memo() const { return kemto::test::memoLines(*dlg); }
 
+    TSettingsMirror settings;
+    TChain chain;
+    RecordedTables tables;
     std::unique_ptr<MessageRecorder> boxes;
     std::unique_ptr<TfrmConvert> dlg;
 };
@@ -109,21 +160,20 @@ protected:
 
 TEST_F(ConvertDialog, ReportOfAnOrdinaryConversionWithAnalysis)
 {
-    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false});
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "4", .factor = "1.609"});
     configure(0, 0, /*analysis=*/true);
     EXPECT_EQ(convert("12.3"), "20.");
     const QString answer = "12.3 miles is equivalent to: 20. kilometers";
     const QString factor = "Each mile =  (1.609 E0) kilometers.";
-    EXPECT_EQ(memo(), QStringList({"Description\t\tRounding Error\t\tDerivation",
-                                   "Entered Digits\t\t4.0650E-03\t\t\t(.5/123).",
-                                   "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).",
-                                   "Reported Digits\t\t2.5000E-02\t\t\t(.5/20).", "", answer, "", factor, "",
-                                   "4.1.2"}));
-    EXPECT_EQ(dlg->printBuffer, QStringList({"Description\t\t\tRounding Error\t\t\tDerivation",
-                                             "Entered Digits\t\t\t4.0650E-03\t\t\t(.5/123).",
-                                             "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).",
-                                             "Reported Digits\t\t\t2.5000E-02\t\t\t(.5/20).", "", answer, "",
-                                             factor, "", "Conversion Kemto Freeware Version 4.1.2"}));
+    EXPECT_EQ(memo(),
+              QStringList({"Description\t\tRounding Error\t\tDerivation", "Entered Digits\t\t4.0650E-03\t\t\t(.5/123).",
+                           "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).",
+                           "Reported Digits\t\t2.5000E-02\t\t\t(.5/20).", "", answer, "", factor, "", "4.1.2"}));
+    EXPECT_EQ(dlg->printBuffer,
+              QStringList(
+                  {"Description\t\t\tRounding Error\t\t\tDerivation", "Entered Digits\t\t\t4.0650E-03\t\t\t(.5/123).",
+                   "Conversion Factor\t\t3.1075E-04\t\t\t(.5/1609).", "Reported Digits\t\t\t2.5000E-02\t\t\t(.5/20).",
+                   "", answer, "", factor, "", "Conversion Kemto Freeware Version 4.1.2"}));
 }
 
 // Where the memo shows the start of each tab-separated cell of a line.
@@ -141,7 +191,7 @@ std::vector<qreal> cellStarts(const QTextBlock& block)
 TEST_F(ConvertDialog, ReportFitsTheMemoWithTheAnalysisInColumns)
 {
     const QString longName = "international nautical miles (approximate)";
-    open({longName, longName, "rg", "nautical mile", "12", "1.23456789012", 0, false});
+    open({.from = longName, .to = longName, .singular = "nautical mile", .signif = "12", .factor = "1.23456789012"});
     configure(1, 0, /*analysis=*/true, /*spelled=*/true);
     const qreal width = dlg->Note2->viewport()->width();
     for (const bool exact : {false, true}) {
@@ -175,12 +225,12 @@ TEST_F(ConvertDialog, ExactConvertsWithTheAmountExactOnce)
     EXPECT_EQ(dlg->AnswerEdit->text(), "19.7949312000");
     EXPECT_TRUE(dlg->exactAnswerButton->isChecked());
     EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
-    EXPECT_THAT(memo().mid(1, 3), ElementsAre("Entered Value\t\tExact\t\t\tExact",
-                                              "Conversion Factor\t\tExact\t\t\tExact",
-                                              "Reported Value\t\tExact\t\t\tExact"));
-    EXPECT_THAT(dlg->printBuffer.mid(1, 3), ElementsAre("Entered Value\t\t\tExact\t\t\t\tExact",
-                                                        "Conversion Factor\t\tExact\t\t\t\tExact",
-                                                        "Reported Value\t\t\tExact\t\t\t\tExact"));
+    EXPECT_THAT(memo().mid(1, 3),
+                ElementsAre("Entered Value\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\tExact",
+                            "Reported Value\t\tExact\t\t\tExact"));
+    EXPECT_THAT(dlg->printBuffer.mid(1, 3),
+                ElementsAre("Entered Value\t\t\tExact\t\t\t\tExact", "Conversion Factor\t\tExact\t\t\t\tExact",
+                            "Reported Value\t\t\tExact\t\t\t\tExact"));
     EXPECT_FALSE(dlg->inputExact);
 
     // The next OK takes the amount as typed again.
@@ -197,9 +247,9 @@ TEST_F(ConvertDialog, ZeroAmountIsReportedAsTheExactAmountItIsTaken)
     EXPECT_EQ(convert("0"), "0");
     EXPECT_TRUE(dlg->exactAnswerButton->isChecked());
     EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
-    EXPECT_THAT(memo().mid(1, 3), ElementsAre("Entered Value\t\tExact\t\t\tExact",
-                                              "Conversion Factor\t\tExact\t\t\tExact",
-                                              "Reported Value\t\tExact\t\t\tExact"));
+    EXPECT_THAT(memo().mid(1, 3),
+                ElementsAre("Entered Value\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\tExact",
+                            "Reported Value\t\tExact\t\t\tExact"));
 }
 
 TEST_F(ConvertDialog, EnterConvertsThroughTheHiddenDefaultButton)
@@ -213,11 +263,13 @@ TEST_F(ConvertDialog, EnterConvertsThroughTheHiddenDefaultButton)
 
 TEST_F(ConvertDialog, RoundingNoneUnticksTheAnalysisAndBothIndicators)
 {
-    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false});
-    configure(3, 1);
-    click(dlg->SpeedButton3);
-    click(dlg->AnalysisBox);
-    click(dlg->BitBtn5);
+    // Stored settings can hold rounding None with the analysis on.
+    settings.roundingSetting = 3;
+    settings.accuracySetting = 1;
+    settings.formatSetting = 1;
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "4", .factor = "1.609"}, QString(),
+         /*presets=*/true);
+    ASSERT_EQ(dlg->RadioGroup1->ItemIndex(), 3);
     ASSERT_TRUE(dlg->AnalysisBox->Checked());
     EXPECT_EQ(convert("12.3"), "19.7907000000");
     EXPECT_FALSE(dlg->AnalysisBox->Checked());
@@ -233,8 +285,7 @@ TEST_F(ConvertDialog, SpelledLineForPositiveAndNegativeAmounts)
     open(milesToKm);
     configure(1, 0, false, /*spelled=*/true);
     convert("12.3");
-    EXPECT_EQ(memo().first(),
-              "twelve point three  miles is equivalent to nineteen point eight  kilometers");
+    EXPECT_EQ(memo().first(), "twelve point three  miles is equivalent to nineteen point eight  kilometers");
     EXPECT_EQ(memo().at(1), "");
     convert("-12.3");
     EXPECT_EQ(dlg->AnswerEdit->text(), "-19.8");
@@ -323,6 +374,7 @@ TEST_P(ConvertFailure, BoxAndNothingChanged)
     EXPECT_EQ(dlg->Edit1->selectedText(), dlg->Edit1->text());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dialog, ConvertFailure,
     ::testing::Values(
@@ -333,6 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"BadSignificance", {"miles", "kilometers", "rg", "mile", "x", "1.609344", 0, false}, "12.3",
                    "Rounder had problem with string to float."}),
     RowName());
+// clang-format on
 
 TEST_F(ConvertDialog, FloatingOverflowReachesTheErrorBoxAfterTheRunEnds)
 {
@@ -360,7 +413,13 @@ using ConvertAngle = WithRows<ConvertDialog, AngleRow>;
 TEST_P(ConvertAngle, AnswerWithoutReport)
 {
     const AngleRow& row = GetParam();
-    open({"degrees", "degrees minutes seconds", row.kind, "degree", "E", "1.0", 0, true});
+    open({.from = "degrees",
+          .to = "degrees minutes seconds",
+          .kind = row.kind,
+          .singular = "degree",
+          .signif = "E",
+          .factor = "1.0",
+          .found = true});
     dlg->Note2->setPlainText("Converting from degrees to degrees minutes seconds");
     EXPECT_EQ(convert(QString::fromUtf8(row.amount)), QString::fromUtf8(row.answer));
     EXPECT_TRUE(boxes->empty());
@@ -369,6 +428,7 @@ TEST_P(ConvertAngle, AnswerWithoutReport)
     EXPECT_FALSE(dlg->calcDone);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dialog, ConvertAngle,
     ::testing::Values(AngleRow{"DecimalToDms", "D", "231.2343", "231 degrees, 14 minutes, 3.48 seconds"},
@@ -388,13 +448,19 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleRow{"NegativeDmsToDecimal", "G", "-123,17,19", "-123.288611 degrees"},
                       AngleRow{"NegativeUnderOneDegree", "G", "-0,30,0", "-0.500000 degrees"}),
     RowName());
+// clang-format on
 
 TEST_F(ConvertDialog, AngleTextThatDoesNotReadKeepsTheAnswer)
 {
     // A minus inside the parts would be added against the angle's sign.
-    for (const auto& [kind, amount] : {std::pair{"G", "47,23"}, {"G", "47,x,3"}, {"D", "12,5"}, {"G", "--47,23,19"},
-                                       {"G", "-76,-20,-31.56"}}) {
-        open({"degrees", "degrees minutes seconds", kind, "degree", "E", "1.0", 0, false});
+    for (const auto& [kind, amount] :
+         {std::pair{"G", "47,23"}, {"G", "47,x,3"}, {"D", "12,5"}, {"G", "--47,23,19"}, {"G", "-76,-20,-31.56"}}) {
+        open({.from = "degrees",
+              .to = "degrees minutes seconds",
+              .kind = kind,
+              .singular = "degree",
+              .signif = "E",
+              .factor = "1.0"});
         dlg->AnswerEdit->setText("previous");
         boxes->clear();
         convert(QString::fromUtf8(amount));
@@ -407,7 +473,12 @@ TEST_F(ConvertDialog, AngleTextThatDoesNotReadKeepsTheAnswer)
 
 TEST_F(ConvertDialog, ExactOnAnAngleDoesNotCarryOverToTheNextConversion)
 {
-    open({"degrees", "degrees minutes seconds", "D", "degree", "E", "1.0", 0, false});
+    open({.from = "degrees",
+          .to = "degrees minutes seconds",
+          .kind = "D",
+          .singular = "degree",
+          .signif = "E",
+          .factor = "1.0"});
     type("231.2343");
     click(dlg->BitBtn4);
     EXPECT_EQ(dlg->AnswerEdit->text(), "231 degrees, 14 minutes, 3.48 seconds");
@@ -419,22 +490,54 @@ TEST_F(ConvertDialog, ExactOnAnAngleDoesNotCarryOverToTheNextConversion)
 
 TEST_F(ConvertDialog, AngleWithCommaAsDecimal)
 {
-    kemto::DecimalSymbol = ',';
-    kemto::ThousandsSeparator = '.';
-    kemto::DecimalSeparator = ',';
-    open({"degrees", "degrees minutes seconds", "G", "degree", "E", "1,0", 0, false});
+    useCommaAsDecimal();
+    open({.from = "degrees",
+          .to = "degrees minutes seconds",
+          .kind = "G",
+          .singular = "degree",
+          .signif = "E",
+          .factor = "1,0"});
     EXPECT_EQ(convert("47.23.19,5"), "47,388750 degrees");
-    open({"degrees", "degrees minutes seconds", "D", "degree", "E", "1,0", 0, false});
+    open({.from = "degrees",
+          .to = "degrees minutes seconds",
+          .kind = "D",
+          .singular = "degree",
+          .signif = "E",
+          .factor = "1,0"});
     EXPECT_EQ(convert("231,2343"), "231 degrees, 14 minutes, 3,48 seconds");
 }
 
 // --- Showing, buttons, Copy, Print, help ---------------------------------------
 
+TEST_F(ConvertDialog, ChainAndReturnGoThroughTheChainAndTheMainTables)
+{
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "E", .factor = "1.609344", .found = true});
+    configure(1, 0);
+    EXPECT_EQ(convert("12.3"), "19.8");
+    EXPECT_EQ(chain.lastAnswer(), "19.8");
+    EXPECT_EQ(chain.history(), std::vector<std::string>{"12.3 miles is equivalent to: 19.8 kilometers"});
+    click(dlg->smartButton);
+    EXPECT_EQ(tables.seeks, std::vector<std::string>{"kilometers"});
+    EXPECT_TRUE(chain.chainActive());
+    EXPECT_FALSE(dlg->isVisible());
+
+    open({.from = "kilometers",
+          .to = "meters",
+          .singular = "kilometer",
+          .signif = "E",
+          .factor = "1",
+          .power = 3,
+          .found = true});
+    click(dlg->SpeedButton6);
+    EXPECT_FALSE(chain.chainActive());
+    EXPECT_EQ(tables.seeks.size(), 1u) << "Return seeks nothing";
+}
+
 TEST_F(ConvertDialog, ShowingPreparesButtonsAndPanels)
 {
-    kemto::DecimalSymbol = ',';
-    kemto::ThousandsSeparator = '.';
-    open({"miles", "kilometers", "rg", "mile", "E", "1,609344", 0, true}, "19,8");
+    useCommaAsDecimal();
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "E", .factor = "1,609344", .found = true},
+         "19,8");
     EXPECT_EQ(dlg->Edit1->text(), "19,8");
     EXPECT_EQ(dlg->pnlBoxDec->Caption(), ",");
     EXPECT_EQ(dlg->pnlBoxThou->Caption(), ".");
@@ -468,7 +571,14 @@ TEST_F(ConvertDialog, ShowingPreparesButtonsAndPanels)
 TEST_F(ConvertDialog, ReceiveDataCutsNamesAndKind)
 {
     const QString longName(50, QLatin1Char('m'));
-    dlg->receiveData(longName, longName, "rgxyz", longName, QString(), "4", "1.609", "note", -3, false);
+    TConversionHandOver handOver;
+    handOver.fromName = handOver.toName = handOver.singular = longName;
+    handOver.kind = "rgxyz";
+    handOver.signif = "4";
+    handOver.factor = "1.609";
+    handOver.factorNote = "note";
+    handOver.power = -3;
+    dlg->receiveData(handOver);
     EXPECT_EQ(dlg->convFromName.size(), 40);
     EXPECT_EQ(dlg->convToName.size(), 40);
     EXPECT_EQ(dlg->convSingular.size(), 40);
@@ -500,7 +610,7 @@ TEST_F(ConvertDialog, PrintWritesThePrintBufferIntoThePdf)
         kemto::settings::TRegIniFile ini;
         ini.WriteString("Printer", "PDFFile", pdf);
     }
-    open({"miles", "kilometers", "rg", "mile", "4", "1.609", 0, false});
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "4", .factor = "1.609"});
     configure(0, 0, /*analysis=*/true);
     convert("12.3");
     click(dlg->sbPrint);

@@ -104,6 +104,7 @@ TEST_P(ConvertRounding, AnswerInEachFormat)
 
 // 12.3 miles is 19.7949312 kilometers; its three digits allow an error of
 // 0.5/123, which the candidate 198 meets first.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, ConvertRounding,
     ::testing::Values(RoundingRow{"Standard", "12.3", 0, "20.", "20.", "2.0 E1", "20."},
@@ -114,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundingRow{"ThousandsLiberal", "1,234.5", 1, "1,986.7", "1986.7", "1.9867 E3", "1 986.7"},
                       RoundingRow{"ThousandsStandard", "1,234.5", 0, "1,987.", "1987.", "1.987 E3", "1 987."}),
     RowName());
+// clang-format on
 
 TEST_F(ConvertFromMain, ExactAnswerOfTheCatalogueFactor)
 {
@@ -127,8 +129,7 @@ TEST_F(ConvertFromMain, ExactAnswerOfTheCatalogueFactor)
         EXPECT_TRUE(convert->exactAnswerButton->isChecked());
         EXPECT_THAT(memo().mid(0, 4),
                     ::testing::ElementsAre("Description\t\tRounding Error\t\tDerivation",
-                                           "Entered Value\t\tExact\t\t\tExact",
-                                           "Conversion Factor\t\tExact\t\t\tExact",
+                                           "Entered Value\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\tExact",
                                            "Reported Value\t\tExact\t\t\tExact"));
     });
 }
@@ -143,14 +144,13 @@ TEST_F(ConvertFromMain, TemperatureReportsItsFormula)
         kemto::test::configureDialog(*convert, 0, 1, true, /*spelled=*/true);
         EXPECT_EQ(ok("212"), "100.");
         // No spelled line for a temperature; its formula counts as exact.
-        EXPECT_EQ(memo(), QStringList({"Description\t\tRounding Error\t\tDerivation",
-                                       "Entered Digits\t\t2.3585E-03\t\t\t(.5/212).",
-                                       "Conversion Factor\t\tExact\t\t\tExact",
-                                       "Reported Digits\t\t5.0000E-03\t\t\t(.5/100).", "",
-                                       "212 fahrenheit degrees (temperature) is equivalent to: 100. celsius degrees "
-                                       "(temperature)",
-                                       "", "celsius degrees (temperature) = (fahrenheit temperature-32)*5/9.", "",
-                                       "4.1.2"}));
+        EXPECT_EQ(memo(),
+                  QStringList({"Description\t\tRounding Error\t\tDerivation",
+                               "Entered Digits\t\t2.3585E-03\t\t\t(.5/212).", "Conversion Factor\t\tExact\t\t\tExact",
+                               "Reported Digits\t\t5.0000E-03\t\t\t(.5/100).", "",
+                               "212 fahrenheit degrees (temperature) is equivalent to: 100. celsius degrees "
+                               "(temperature)",
+                               "", "celsius degrees (temperature) = (fahrenheit temperature-32)*5/9.", "", "4.1.2"}));
         // -40.0 is good to half a tenth of a degree Fahrenheit, 0.028 of a
         // degree Celsius: the tenths digit of the answer stands.
         EXPECT_EQ(ok("-40.0"), "-40.0");
@@ -190,7 +190,7 @@ TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
     search("feet");
     selectFactor("inches");
     convertWith([&] { ok("3.0"); });
-    ASSERT_EQ(main->chainHistory.size(), 1);
+    ASSERT_EQ(history().size(), 1);
 
     search("miles");
     selectFactor("kilometers");
@@ -204,11 +204,11 @@ TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
     });
     EXPECT_EQ(main->edFindFrom->text(), "kilometers");
     EXPECT_EQ(field(*main->tblFrom, "LONG"), "kilometers");
-    EXPECT_TRUE(main->chainActive);
-    EXPECT_EQ(main->lastAnswer, "19.8");
-    EXPECT_EQ(main->roundingSetting, 1);
-    EXPECT_EQ(main->accuracySetting, 0);
-    EXPECT_EQ(main->chainHistory, QStringList{line1});
+    EXPECT_TRUE(chain().chainActive());
+    EXPECT_EQ(lastAnswer(), "19.8");
+    EXPECT_EQ(mirror().roundingSetting, 1);
+    EXPECT_EQ(mirror().accuracySetting, 0);
+    EXPECT_EQ(history(), QStringList{line1});
 
     selectFactor("meters");
     const QString line2 = "19.8 kilometers is equivalent to: 19,800. meters";
@@ -222,7 +222,7 @@ TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
         EXPECT_EQ(memo(), QStringList({line1, line2, "", factorLine(), "", "4.1.2"}));
         click(convert->smartButton);
     });
-    EXPECT_EQ(main->lastAnswer, "19,800.");
+    EXPECT_EQ(lastAnswer(), "19,800.");
 
     selectFactor("feet");
     convertWith([&] {
@@ -232,22 +232,22 @@ TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)
         EXPECT_EQ(memo(), QStringList({line1, line2, line3, "", factorLine(), "", "4.1.2"}));
         EXPECT_EQ(convert->printBuffer,
                   QStringList({line1, line2, line3, factorLine(), "Conversion Kemto Freeware Version 4.1.2"}));
-        EXPECT_EQ(main->chainHistory, QStringList({line1, line2, line3}));
+        EXPECT_EQ(history(), QStringList({line1, line2, line3}));
 
         // A second OK in the same showing is no chain step: a new chain.
         click(convert->BitBtn2);
         EXPECT_EQ(memo(), QStringList({line3, "", factorLine(), "", "4.1.2"}));
-        EXPECT_EQ(main->chainHistory, QStringList{line3});
+        EXPECT_EQ(history(), QStringList{line3});
         click(convert->SpeedButton6);
     });
-    EXPECT_FALSE(main->chainActive);
+    EXPECT_FALSE(chain().chainActive());
 
     selectFactor("inches");
     convertWith([&] {
         EXPECT_EQ(convert->Edit1->text(), "Enter amount here");
         ok("2.5");
-        EXPECT_EQ(main->chainHistory.size(), 1);
-        EXPECT_EQ(memo().first(), main->chainHistory.first());
+        EXPECT_EQ(history().size(), 1);
+        EXPECT_EQ(memo().first(), history().first());
     });
     EXPECT_TRUE(boxes->empty());
 }
@@ -263,13 +263,13 @@ TEST_F(ConvertFromMain, ReturnFromAChainStepEndsTheChain)
     });
     selectFactor("meters");
     convertWith([&] { click(convert->SpeedButton6); }); // the chain step is never run
-    EXPECT_FALSE(main->chainActive);
+    EXPECT_FALSE(chain().chainActive());
 
     convertWith([&] {
         EXPECT_EQ(convert->Edit1->text(), "Enter amount here");
         ok("2.5");
-        EXPECT_EQ(main->chainHistory.size(), 1);
-        EXPECT_EQ(memo(), QStringList({main->chainHistory.first(), "", factorLine(), "", "4.1.2"}));
+        EXPECT_EQ(history().size(), 1);
+        EXPECT_EQ(memo(), QStringList({history().first(), "", factorLine(), "", "4.1.2"}));
     });
 }
 
@@ -295,7 +295,7 @@ TEST_P(ConvertHandOn, NextStepReadsTheAnswer)
         EXPECT_EQ(ok(row.amount), row.answer);
         click(convert->smartButton);
     });
-    EXPECT_EQ(main->lastAnswer, row.handedOn);
+    EXPECT_EQ(lastAnswer(), row.handedOn);
     selectFactor("meters");
     convertWith([&] {
         EXPECT_EQ(convert->Edit1->text(), row.handedOn);
@@ -305,6 +305,7 @@ TEST_P(ConvertHandOn, NextStepReadsTheAnswer)
     EXPECT_TRUE(boxes->empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Chain, ConvertHandOn,
     ::testing::Values(HandOnRow{"Thousands", 0, "1,234.5", "1,986.7", "1,986.7", "1,986,700."},
@@ -314,6 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // 200. read back would have one digit, and the next step none to spare.
                       HandOnRow{"SignificantZeros", 0, "124.", "200.", "2.00E2", "200,000."}),
     RowName());
+// clang-format on
 
 TEST_F(ConvertFromMain, AFailedConversionLeavesNothingToChain)
 {
@@ -322,9 +324,9 @@ TEST_F(ConvertFromMain, AFailedConversionLeavesNothingToChain)
     convertWith([&] {
         configure(0, 0, false);
         EXPECT_EQ(ok("12.3"), "20.");
-        EXPECT_EQ(main->lastAnswer, "2.0E1"); // both digits of 20.
+        EXPECT_EQ(lastAnswer(), "2.0E1"); // both digits of 20.
         EXPECT_EQ(ok("1"), "R.E. too high");
-        EXPECT_TRUE(main->lastAnswer.isEmpty());
+        EXPECT_TRUE(lastAnswer().isEmpty());
         boxes->clear();
         click(convert->smartButton);
         ASSERT_EQ(boxes->boxes().size(), 1u);
@@ -332,13 +334,13 @@ TEST_F(ConvertFromMain, AFailedConversionLeavesNothingToChain)
         EXPECT_TRUE(convert->isVisible());
 
         ok("abc");
-        EXPECT_TRUE(main->lastAnswer.isEmpty());
+        EXPECT_TRUE(lastAnswer().isEmpty());
         click(convert->smartButton);
         EXPECT_EQ(boxes->last().text, "You did not calculate anything yet");
         EXPECT_TRUE(convert->isVisible());
         click(convert->SpeedButton6);
     });
-    EXPECT_FALSE(main->chainActive);
+    EXPECT_FALSE(chain().chainActive());
     EXPECT_EQ(field(*main->tblFrom, "LONG"), "miles");
 }
 
@@ -349,24 +351,24 @@ TEST_F(ConvertFromMain, SettingsReachTheMainWindowWhileShownOnly)
     convertWith([&] {
         click(convert->SpeedButton3);
         click(convert->RadioGroup1->button(3));
-        EXPECT_EQ(main->roundingSetting, 3);
-        EXPECT_EQ(main->accuracySetting, 0);
+        EXPECT_EQ(mirror().roundingSetting, 3);
+        EXPECT_EQ(mirror().accuracySetting, 0);
         EXPECT_FALSE(convert->AnalysisBox->Checked());
         click(convert->AnalysisBox); // refused while rounding is None
         EXPECT_FALSE(convert->AnalysisBox->Checked());
         click(convert->RadioGroup1->button(2));
         click(convert->AnalysisBox);
-        EXPECT_EQ(main->roundingSetting, 2);
-        EXPECT_EQ(main->accuracySetting, 1);
+        EXPECT_EQ(mirror().roundingSetting, 2);
+        EXPECT_EQ(mirror().accuracySetting, 1);
         click(convert->ansFormatRadioGroup->button(3));
         click(convert->cbSpelled);
-        EXPECT_EQ(main->formatSetting, 3);
-        EXPECT_TRUE(main->spelledOut);
+        EXPECT_EQ(mirror().formatSetting, 3);
+        EXPECT_TRUE(mirror().spelledOut);
         click(convert->ansFormatRadioGroup->button(2));
-        EXPECT_EQ(main->formatSetting, 2);
-        EXPECT_FALSE(main->spelledOut);
+        EXPECT_EQ(mirror().formatSetting, 2);
+        EXPECT_FALSE(mirror().spelledOut);
         click(convert->cbSpelled);
-        EXPECT_FALSE(main->spelledOut);
+        EXPECT_FALSE(mirror().spelledOut);
         click(convert->ansFormatRadioGroup->button(1));
         click(convert->BitBtn5);
         EXPECT_EQ(convert->SizingNotebook1->PageIndex(), 0);
@@ -375,7 +377,7 @@ TEST_F(ConvertFromMain, SettingsReachTheMainWindowWhileShownOnly)
 
     // The next showing is preset from the mirror; the presets are not
     // echoed back while the dialog is closed.
-    main->spelledOut = true;
+    mirror().spelledOut = true;
     convertWith([&] {
         EXPECT_EQ(convert->RadioGroup1->ItemIndex(), 2);
         EXPECT_TRUE(convert->AnalysisBox->Checked());
@@ -383,8 +385,8 @@ TEST_F(ConvertFromMain, SettingsReachTheMainWindowWhileShownOnly)
         EXPECT_TRUE(convert->cbSpelled->Checked());
         EXPECT_EQ(convert->SizingNotebook1->PageIndex(), 0);
     });
-    EXPECT_TRUE(main->spelledOut);
-    EXPECT_EQ(main->formatSetting, 1);
+    EXPECT_TRUE(mirror().spelledOut);
+    EXPECT_EQ(mirror().formatSetting, 1);
 }
 
 } // namespace

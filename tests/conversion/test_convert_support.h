@@ -80,15 +80,12 @@ struct NamedRow {
 };
 
 template <class Row>
-    requires std::derived_from<Row, NamedRow>
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
+requires std::derived_from<Row, NamedRow>
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 // A fixture run once for each row of a table.
 template <class Fixture, class Row>
-    requires std::derived_from<Row, NamedRow>
+requires std::derived_from<Row, NamedRow>
 class WithRows : public Fixture, public ::testing::WithParamInterface<Row> {};
 
 // Names each instance after its row's name.

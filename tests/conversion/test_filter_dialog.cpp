@@ -25,7 +25,10 @@ namespace {
 class FilterDialogTest : public MainWindowFixture {
 protected:
     // A click on the box's label, as the user makes it.
-    static void clickBox(QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+    static void clickBox(QAbstractButton* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
 
     // Opens the dialog from the Settings menu and runs `body` on it.
     void withFilterDialog(const std::function<void(TfrmFilter&)>& body)
@@ -34,7 +37,7 @@ protected:
         onNextModal([&](QWidget* w) {
             auto* dialog = qobject_cast<TfrmFilter*>(w);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_FALSE(main->mainReady);
+            EXPECT_FALSE(main->mainReady());
             body(*dialog);
             ran = true;
             if (dialog->isVisible())
@@ -43,7 +46,7 @@ protected:
         main->findChild<QAction*>(QStringLiteral("Filter2"))->trigger();
         QApplication::processEvents();
         EXPECT_TRUE(ran);
-        EXPECT_TRUE(main->mainReady);
+        EXPECT_TRUE(main->mainReady());
         EXPECT_EQ(main->findChild<TfrmFilter*>(), nullptr) << "the dialog frees itself";
     }
 
@@ -59,9 +62,9 @@ protected:
 
     std::vector<std::string> expected(int siFilter, const char* digits) const
     {
-        return unitsAdmitted(programDir(),
-                             conversion::filterExpression(conversion::categoryPart(siFilter).expression,
-                                                          conversion::typesExpression(conversion::groupsFromDigits(digits))));
+        return unitsAdmitted(programDir(), conversion::filterExpression(conversion::categoryPart(siFilter).expression,
+                                                                        conversion::typesExpression(
+                                                                            conversion::groupsFromDigits(digits))));
     }
 
     void expectListed(int siFilter, const char* digits)
@@ -95,7 +98,7 @@ TEST_F(FilterDialogTest, MouseAndKeyboardTogglesAndTheCategoryApplyAtOnce)
         EXPECT_FALSE(d.CheckBoxes[2]->Checked());
         expectListed(0, "124567");
         EXPECT_EQ(main->Gauge1->Progress(), 80);
-        EXPECT_EQ(main->typesFilter.toStdString(), conversion::typesExpression(conversion::groupsFromDigits("124567")));
+        EXPECT_EQ(main->unitFilter().typesExpr, conversion::typesExpression(conversion::groupsFromDigits("124567")));
 
         // Group 5 by the keyboard: the list follows just the same.
         d.CheckBoxes[4]->setFocus();
@@ -110,7 +113,7 @@ TEST_F(FilterDialogTest, MouseAndKeyboardTogglesAndTheCategoryApplyAtOnce)
         expectListed(2, "12467");
         EXPECT_EQ(main->Gauge1->Progress(), 21);
     });
-    EXPECT_EQ(main->categoryFilter.toStdString(), conversion::categoryPart(2).expression);
+    EXPECT_EQ(main->unitFilter().categoryExpr, conversion::categoryPart(2).expression);
     EXPECT_EQ(storedSetting(settingsFile(), "Filters/SIFilter"), QStringLiteral("2"));
     EXPECT_EQ(storedSetting(settingsFile(), "Filters/GCFilter"), QStringLiteral("12467"));
 

@@ -25,7 +25,7 @@ struct ModeCase {
     const char* name;
     char32_t systemPoint;
     int mode;
-    const char* windowsBoxes;  // decimal, thousands as the dialog shows them
+    const char* windowsBoxes; // decimal, thousands as the dialog shows them
     char decimal;
     char thousands;
 };
@@ -67,17 +67,16 @@ TEST_P(RegionalDialogTest, AChosenModeTakesEffectAtOnce)
     withRegionalDialog([&](TfrmSetInternational& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Set Regional Values"));
         EXPECT_EQ((d.lbBoxWinDec->Caption() + d.lbBoxWINThou->Caption()).toStdString(), c.windowsBoxes);
-        EXPECT_EQ(d.RadioGroup1->ItemIndex(), main->internationalMode);
+        EXPECT_EQ(d.RadioGroup1->ItemIndex(), mirror().internationalMode);
         clickItem(d.RadioGroup1->button(c.mode));
         EXPECT_EQ(d.RadioGroup1->ItemIndex(), c.mode);
         EXPECT_EQ(d.lbBoxQKDec->Caption(), QString(QLatin1Char(c.decimal)));
         EXPECT_EQ(d.lbBoxQKThou->Caption(), QString(QLatin1Char(c.thousands)));
     });
 
-    EXPECT_EQ(main->internationalMode, c.mode);
-    EXPECT_EQ(DecimalSymbol, c.decimal);
-    EXPECT_EQ(ThousandsSeparator, c.thousands);
-    EXPECT_EQ(DecimalSeparator, c.decimal);
+    EXPECT_EQ(mirror().internationalMode, c.mode);
+    EXPECT_EQ(mirror().DecimalSymbol, c.decimal);
+    EXPECT_EQ(mirror().ThousandsSeparator, c.thousands);
     // The sentence shows the new character at once.
     std::string shown = stored;
     std::replace(shown.begin(), shown.end(), '.', c.decimal);
@@ -88,6 +87,7 @@ TEST_P(RegionalDialogTest, AChosenModeTakesEffectAtOnce)
     EXPECT_FALSE(QSettings(settingsFile(), QSettings::IniFormat).contains("Format/International"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Modes, RegionalDialogTest,
     ::testing::Values(ModeCase{"PointSystemChoosesComma", U'.', 2, ".,", ',', '.'},
@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // a system decimal point that is neither: the point
                       ModeCase{"ArabicSystemFollowed", U'\u066B', 0, ".,", '.', ','}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+// clang-format on
 
 class SystemCommaTest : public MainWindowFixture {
 protected:
@@ -108,12 +109,10 @@ protected:
 
 TEST_F(SystemCommaTest, StartUpInModeZeroReadsAndWritesWithTheSystemComma)
 {
-    EXPECT_EQ(main->internationalMode, 0);
-    EXPECT_EQ(WindowsDecimalSymbol, U',');
-    EXPECT_EQ(DecimalSymbol, ',');
-    EXPECT_EQ(ThousandsSeparator, '.');
-    // The number text of the program agrees with the engine's character.
-    EXPECT_EQ(DecimalSeparator, ',');
+    EXPECT_EQ(mirror().internationalMode, 0);
+    EXPECT_EQ(mirror().WindowsDecimalSymbol, U',');
+    EXPECT_EQ(mirror().DecimalSymbol, ',');
+    EXPECT_EQ(mirror().ThousandsSeparator, '.');
     search(QStringLiteral("fahrenheit degrees (temperature)"));
     selectFactor("kelvin");
     EXPECT_EQ(main->edFactor->text(), QStringLiteral("255,3722"));

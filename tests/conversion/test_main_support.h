@@ -6,9 +6,9 @@
 // and factor rows.
 
 #include "conversion/convert.h"
+#include "conversion/engine/unitfilter.h"
 #include "conversion/qkmain.h"
-#include "conversion/settingsmirror.h"
-#include "conversion/unitfilter.h"
+#include "conversion/registry.h"
 #include "data/layouts/layouts.h"
 #include "platform/dataset/dataset.h"
 #include "platform/settings/passwords.h"
@@ -126,9 +126,7 @@ protected:
     void start()
     {
         main = std::make_unique<TfrmMain>();
-        conversion::frmMain = main.get();
-        convert = std::make_unique<TfrmConvert>(main.get());
-        conversion::frmConvert = convert.get();
+        convert = std::make_unique<TfrmConvert>(main->settingsMirror(), main->chain(), *main);
         main->setConvertDialog(convert.get());
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
@@ -137,9 +135,7 @@ protected:
 
     void stop()
     {
-        conversion::frmConvert = nullptr;
         convert.reset();
-        conversion::frmMain = nullptr;
         main.reset();
     }
 
@@ -175,11 +171,21 @@ protected:
         ASSERT_EQ(field(t, "TARGETUNIT"), target);
     }
 
-    std::vector<std::string> shownUnits() const
+    std::vector<std::string> shownUnits() const { return unitsAdmitted(programDir(), main->unitFilter().expression()); }
+
+    // The narrow parts the main window owns.
+    conversion::TSettingsMirror& mirror() { return main->settingsMirror(); }
+    conversion::TChain& chain() { return main->chain(); }
+    // The chain's answer lines.
+    QStringList history()
     {
-        return unitsAdmitted(programDir(), conversion::filterExpression(main->categoryFilter.toStdString(),
-                                                                        main->typesFilter.toStdString()));
+        QStringList lines;
+        for (const std::string& line : main->chain().history())
+            lines << QString::fromStdString(line);
+        return lines;
     }
+    QString lastAnswer() { return QString::fromStdString(main->chain().lastAnswer()); }
+    const conversion::TCurrentConversion& current() const { return main->currentConversion(); }
 
     std::optional<char32_t> systemPoint = U'.';
     std::unique_ptr<TfrmMain> main;

@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, ClickingThePromptEmptiesItAndDoubleClickCopiesTheUnitName
     ASSERT_EQ(main->edFindFrom->text(), QStringLiteral("type here"));
     QTest::mouseClick(main->edFindFrom, Qt::LeftButton);
     EXPECT_TRUE(main->edFindFrom->text().isEmpty());
-    QTest::mouseClick(main->edFindFrom, Qt::LeftButton);  // no prompt: nothing to empty
+    QTest::mouseClick(main->edFindFrom, Qt::LeftButton); // no prompt: nothing to empty
     type(QStringLiteral("yar"));
     EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("yar"));
 
@@ -126,7 +126,7 @@ struct SentenceCase {
     const char* target;
     const char* lbl1;
     const char* fromName;
-    const char* factor;    // nullptr: FACTOR + " E" + POWER of the row
+    const char* factor; // nullptr: FACTOR + " E" + POWER of the row
     const char* targName;
 };
 
@@ -140,17 +140,19 @@ TEST_P(SentenceTest, BoxesStateTheCurrentFactorRow)
     search(QString::fromUtf8(c.unit));
     selectFactor(c.target);
     const dataset::TTable& t = *main->tblTarg;
-    const std::string factor =
-        c.factor ? std::string(c.factor) : field(t, "FACTOR") + " E" + std::to_string(t.FieldByName("POWER")->AsInteger());
+    const std::string factor = c.factor
+                                   ? std::string(c.factor)
+                                   : field(t, "FACTOR") + " E" + std::to_string(t.FieldByName("POWER")->AsInteger());
     const std::string ending = field(t, "SIGNIFICAN") == "E" ? " (exactly)." : ".";
     EXPECT_EQ(main->lbl1->text().toStdString(), c.lbl1);
     EXPECT_EQ(main->lbl2->text(), QStringLiteral(" is equivalent to "));
     EXPECT_EQ(main->edFromName->text().toStdString(), c.fromName);
     EXPECT_EQ(main->edFactor->text().toStdString(), factor);
     EXPECT_EQ(main->edTargname->text().toStdString(), c.targName + (c.targName[0] ? ending : std::string()));
-    EXPECT_EQ(main->targName.toStdString(), c.target);
+    EXPECT_EQ(current().targName.toStdString(), c.target);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, SentenceTest,
     ::testing::Values(
@@ -167,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(n.begin(), n.end(), ' ', '_');
         return n;
     });
+// clang-format on
 
 TEST_F(MainWindowTest, AnAngleRowShowsNAAndTheLongNameAndKeepsTheLabels)
 {
@@ -176,15 +179,15 @@ TEST_F(MainWindowTest, AnAngleRowShowsNAAndTheLongNameAndKeepsTheLabels)
     selectFactor("radians");
     ASSERT_EQ(main->lbl1->text(), QStringLiteral("One"));
     main->lbl1->setText(QStringLiteral("(as before)"));
-    const QString factorBefore = main->factorText;
+    const QString factorBefore = current().factorText;
 
     selectFactor("degrees, minutes, seconds");
     EXPECT_EQ(main->edFactor->text(), QStringLiteral("NA"));
     EXPECT_EQ(main->edFromName->text(), QStringLiteral("degrees (angle)"));
     EXPECT_EQ(main->edTargname->text(), QStringLiteral("degrees, minutes, seconds."));
     EXPECT_EQ(main->lbl1->text(), QStringLiteral("(as before)"));
-    EXPECT_EQ(main->kindCode, QStringLiteral("D"));
-    EXPECT_EQ(main->factorText, factorBefore);
+    EXPECT_EQ(current().kindCode, QStringLiteral("D"));
+    EXPECT_EQ(current().factorText, factorBefore);
 }
 
 class CommaStartTest : public MainWindowFixture {
@@ -198,19 +201,19 @@ protected:
 
 TEST_F(CommaStartTest, CommaModeWritesTheFactorAndTheSentenceEndWithACommaMark)
 {
-    EXPECT_EQ(DecimalSymbol, ',');
-    EXPECT_EQ(ThousandsSeparator, '.');
+    EXPECT_EQ(mirror().DecimalSymbol, ',');
+    EXPECT_EQ(mirror().ThousandsSeparator, '.');
     search(QStringLiteral("feet"));
     selectFactor("light years");
     std::string factor = field(*main->tblTarg, "FACTOR");
     std::replace(factor.begin(), factor.end(), '.', ',');
-    EXPECT_EQ(main->factorText.toStdString(), factor);
+    EXPECT_EQ(current().factorText.toStdString(), factor);
     EXPECT_TRUE(main->edFactor->text().startsWith(QString::fromStdString(factor) + " E"));
     EXPECT_EQ(main->edTargname->text(), QStringLiteral("light years,"));
     search(QStringLiteral("fahrenheit degrees (temperature)"));
     selectFactor("celsius degrees (temperature)");
     EXPECT_EQ(main->edFactor->text(), QStringLiteral("-17,7778"));
-    EXPECT_EQ(main->factorText, QStringLiteral("1,0000"));
+    EXPECT_EQ(current().factorText, QStringLiteral("1,0000"));
 }
 
 // A factor row whose text is no number, written into the copy of the catalogue.
@@ -239,7 +242,7 @@ TEST_F(BadFactorTest, TheMessageShowsOnceAndNothingOfTheRowIsTaken)
     EXPECT_EQ(boxes.last().text, QStringLiteral("tried to convert invalid number: 30x48"));
     EXPECT_EQ(main->edFactor->text(), factorBefore);
     EXPECT_EQ(main->edTargname->text(), QStringLiteral("inches (exactly)."));
-    EXPECT_EQ(main->targName, QStringLiteral("inches"));
+    EXPECT_EQ(current().targName, QStringLiteral("inches"));
 
     // The window is activated again when the box closes: no second box.
     main->activateWindow();
@@ -250,7 +253,7 @@ TEST_F(BadFactorTest, TheMessageShowsOnceAndNothingOfTheRowIsTaken)
 
     // Convert hands on the conversion the boxes still state, and the bad
     // row stays current without a second message.
-    const QString handedFactor = main->factorText;
+    const QString handedFactor = current().factorText;
     onNextModal([this](QWidget*) { convert->SpeedButton6->click(); });
     main->btnMultiply->click();
     EXPECT_EQ(convert->convToName, QStringLiteral("inches"));
@@ -353,9 +356,12 @@ protected:
             EXPECT_EQ(w, convert.get());
             if (inspect)
                 inspect();
-            h = {convert->convFromName, convert->convToName, convert->convKind, convert->convSingular,
-                 convert->convSignif, convert->convFactor, convert->convPower, convert->convFound,
-                 convert->Edit1->text(), convert->Note2->toPlainText(), main->DBGrid2->isEnabled()};
+            h = {convert->convFromName,     convert->convToName,
+                 convert->convKind,         convert->convSingular,
+                 convert->convSignif,       convert->convFactor,
+                 convert->convPower,        convert->convFound,
+                 convert->Edit1->text(),    convert->Note2->toPlainText(),
+                 main->DBGrid2->isEnabled()};
             convert->SpeedButton6->click();
         });
         press();
@@ -411,7 +417,9 @@ TEST_F(ConvertTest, AnAngleRowAddsTheExpectedInputForm)
 TEST_F(ConvertTest, ATargetTheFilterHidesCannotBeChained)
 {
     // Non-SI units only: meters is hidden, inches is listed.
-    main->categoryFilter = QString::fromStdString(conversion::categoryPart(1).expression);
+    conversion::TUnitFilter nonSI = main->unitFilter();
+    nonSI.categoryExpr = conversion::categoryPart(1).expression;
+    main->keepUnitFilter(nonSI);
     main->applyUnitFilter();
     search(QStringLiteral("feet"));
     selectFactor("meters");
@@ -447,12 +455,12 @@ TEST_P(PresetTest, TheDialogShowsTheSettingsMirror)
     convert->RadioGroup1->setItemIndex(c.leftRounding);
     convert->ansFormatRadioGroup->setItemIndex(c.leftFormat);
     convert->cbSpelled->setChecked(c.leftSpelled);
-    main->roundingSetting = c.rounding;
-    main->accuracySetting = c.accuracy;
-    main->formatSetting = c.format;
-    main->spelledOut = c.spelled;
-    main->chainActive = c.chain;
-    main->lastAnswer = QStringLiteral("12");
+    mirror().roundingSetting = c.rounding;
+    mirror().accuracySetting = c.accuracy;
+    mirror().formatSetting = c.format;
+    mirror().spelledOut = c.spelled;
+    chain().Smart(c.chain);
+    chain().getLastAnswer("12");
     const HandOver h = convertBy([this] { main->btnMultiply->click(); },
                                  [&] {
                                      EXPECT_EQ(convert->RadioGroup1->ItemIndex(), c.wantRounding);
@@ -461,20 +469,27 @@ TEST_P(PresetTest, TheDialogShowsTheSettingsMirror)
                                      EXPECT_EQ(convert->cbSpelled->Checked(), c.wantSpelled);
                                  });
     EXPECT_EQ(h.amount, QString::fromUtf8(c.wantAmount));
-    EXPECT_EQ(main->spelledOut, c.spelled);
+    EXPECT_EQ(mirror().spelledOut, c.spelled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mirror, PresetTest,
-    ::testing::Values(
-        PresetCase{"StoredChoices", 0, 0, false, 2, 0, 3, true, true, 2, 3, false, true, "12"},
-        // left on Scientific, which unticks spelling: the stored choice still shows
-        PresetCase{"SpelledAfterScientific", 0, 2, false, 0, 1, 0, true, false, 0, 0, true, true,
-                   "Enter amount here"},
-        // a mirror not read yet leaves the groups as they were
-        PresetCase{"UnreadMirror", 1, 1, true, -1, -1, -1, false, false, 1, 1, false, false,
-                   "Enter amount here"}),
-    [](const ::testing::TestParamInfo<PresetCase>& info) { return info.param.name; });
+// clang-format off
+const PresetCase presetCases[] = {
+    {.name = "StoredChoices", .leftRounding = 0, .leftFormat = 0, .leftSpelled = false,
+     .rounding = 2, .accuracy = 0, .format = 3, .spelled = true, .chain = true,
+     .wantRounding = 2, .wantFormat = 3, .wantAnalysis = false, .wantSpelled = true, .wantAmount = "12"},
+    // left on Scientific, which unticks spelling: the stored choice still shows
+    {.name = "SpelledAfterScientific", .leftRounding = 0, .leftFormat = 2, .leftSpelled = false,
+     .rounding = 0, .accuracy = 1, .format = 0, .spelled = true, .chain = false,
+     .wantRounding = 0, .wantFormat = 0, .wantAnalysis = true, .wantSpelled = true, .wantAmount = "Enter amount here"},
+    // a mirror not read yet leaves the groups as they were
+    {.name = "UnreadMirror", .leftRounding = 1, .leftFormat = 1, .leftSpelled = true,
+     .rounding = -1, .accuracy = -1, .format = -1, .spelled = false, .chain = false,
+     .wantRounding = 1, .wantFormat = 1, .wantAnalysis = false, .wantSpelled = false, .wantAmount = "Enter amount here"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mirror, PresetTest, ::testing::ValuesIn(presetCases),
+                         [](const ::testing::TestParamInfo<PresetCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(ConvertTest, AChainMovesTheUnitListToTheTarget)
 {
@@ -495,9 +510,9 @@ TEST_F(ConvertTest, AChainMovesTheUnitListToTheTarget)
     QApplication::processEvents();
     EXPECT_EQ(field(*main->tblFrom, "LONG"), "yards");
     EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("yards"));
-    EXPECT_TRUE(main->chainActive);
-    EXPECT_EQ(main->fromLong, QStringLiteral("yards"));
-    EXPECT_FALSE(main->lastAnswer.isEmpty());
+    EXPECT_TRUE(chain().chainActive());
+    EXPECT_EQ(current().fromLong, QStringLiteral("yards"));
+    EXPECT_FALSE(lastAnswer().isEmpty());
     EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
 }
 
@@ -519,7 +534,7 @@ TEST_F(ConvertTest, AnAmountConvertsThroughTheDialogFromTheMainWindow)
               });
     // 12 feet are 3.6576 meters; the digits kept are the engine's to choose.
     EXPECT_TRUE(answer.startsWith(QStringLiteral("3.6"))) << answer.toStdString();
-    EXPECT_EQ(main->lastAnswer, answer);
+    EXPECT_EQ(lastAnswer(), answer);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -533,13 +548,15 @@ TEST_F(MainWindowTest, EachControlFollowsAResizeByItsTieFlags)
 {
     struct Tie {
         const char* name;
-        int dx, dy, dw, dh;  // in units of the change of width and height
+        int dx, dy, dw, dh; // in units of the change of width and height
     };
     const Tie ties[] = {
-        {"Panel1", 0, 0, 1, 0},     {"btnChangeMultiple", 0, 0, 0, 0}, {"edFindFrom", 0, 0, 1, 0},
-        {"DBGrid1", 0, 0, 1, 0},    {"DBGrid2", 0, 0, 1, 1},           {"lbl1", 0, 1, 0, 0},
-        {"edFromName", 0, 1, 1, 0}, {"lbl2", 0, 1, 0, 0},              {"edFactor", 0, 1, 1, 0},
-        {"edTargname", 0, 1, 1, 0}, {"Bevel2", 0, 1, 1, 0},            {"btnMultiply", 1, 1, 0, 0},
+        {"Panel1", 0, 0, 1, 0},       {"btnChangeMultiple", 0, 0, 0, 0},
+        {"edFindFrom", 0, 0, 1, 0},   {"DBGrid1", 0, 0, 1, 0},
+        {"DBGrid2", 0, 0, 1, 1},      {"lbl1", 0, 1, 0, 0},
+        {"edFromName", 0, 1, 1, 0},   {"lbl2", 0, 1, 0, 0},
+        {"edFactor", 0, 1, 1, 0},     {"edTargname", 0, 1, 1, 0},
+        {"Bevel2", 0, 1, 1, 0},       {"btnMultiply", 1, 1, 0, 0},
         {"SpeedButton1", 1, 1, 0, 0},
     };
     std::vector<QRect> before;
@@ -581,11 +598,16 @@ TEST_F(MainWindowTest, TheMenuOffersEveryCommandAndDisablesThoseWithoutTheirWind
         bool enabled;
     };
     const Item items[] = {
-        {"Editaddfactors1", "&Edit and Add Factors", false}, {"scientificmultiplier1", "&Scientific Multiplier", false},
-        {"ScanandConvert1", "Ta&bular Conversion", false},    {"exit1", "&Exit", true},
-        {"Factors1", "Fac&tors", false},                      {"Units", "&Units", false},
-        {"Filter2", "&Filter", true},                         {"International1", "&International", true},
-        {"Expression1", "Expression!", true},                {"help2", "&Help", true},
+        {"Editaddfactors1", "&Edit and Add Factors", false},
+        {"scientificmultiplier1", "&Scientific Multiplier", false},
+        {"ScanandConvert1", "Ta&bular Conversion", false},
+        {"exit1", "&Exit", true},
+        {"Factors1", "Fac&tors", false},
+        {"Units", "&Units", false},
+        {"Filter2", "&Filter", true},
+        {"International1", "&International", true},
+        {"Expression1", "Expression!", false},
+        {"help2", "&Help", true},
         {"AboutConversionKemto1", "&About Conversion Kemto", true},
     };
     for (const Item& i : items) {

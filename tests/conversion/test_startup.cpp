@@ -65,7 +65,7 @@ TEST_F(StartupTest, TheSplashComesAfterAllStartUpWorkAndTheMainWindowAfterIt)
     options.observer.mainCreated = [&](TfrmMain& m) {
         steps.push_back("main window created");
         EXPECT_FALSE(m.isVisible());
-        EXPECT_FALSE(m.mainReady);
+        EXPECT_FALSE(m.mainReady());
     };
     options.observer.splashShown = [&](conversion::TSplashForm& splash) {
         steps.push_back("splash shown");
@@ -75,7 +75,7 @@ TEST_F(StartupTest, TheSplashComesAfterAllStartUpWorkAndTheMainWindowAfterIt)
         EXPECT_FALSE(m->isVisible());
         for (const dataset::TTable* t : {m->tblFrom.get(), m->tblQuickMatch.get(), m->tblTarg.get(), m->tblGetSI.get()})
             EXPECT_TRUE(t->Active()) << t->Name;
-        EXPECT_EQ(m->roundingSetting, 0);
+        EXPECT_EQ(m->settingsMirror().roundingSetting, 0);
         EXPECT_FALSE(m->aplFrom->Filter().empty());
         EXPECT_EQ(m->aplQuickMatch->Filter(), m->aplFrom->Filter());
         EXPECT_NE(conversion::frmConvert, nullptr);
@@ -88,7 +88,7 @@ TEST_F(StartupTest, TheSplashComesAfterAllStartUpWorkAndTheMainWindowAfterIt)
         [&](TfrmMain& m) {
             steps.push_back("running");
             EXPECT_TRUE(m.isVisible());
-            EXPECT_TRUE(m.mainReady);
+            EXPECT_TRUE(m.mainReady());
             EXPECT_FALSE(m.edFromName->text().isEmpty());
         },
         options);
@@ -104,13 +104,13 @@ TEST_F(StartupTest, WithoutSettingsTheDefaultsHoldAndNothingIsWritten)
     ASSERT_FALSE(QFile::exists(settingsFile()));
     runProgram([&](TfrmMain& m) {
         EXPECT_EQ(m.windowTitle(), QStringLiteral("Conversion Kemto "));
-        EXPECT_EQ(m.roundingSetting, 0);
-        EXPECT_EQ(m.accuracySetting, 1);
-        EXPECT_EQ(m.formatSetting, 0);
-        EXPECT_EQ(m.internationalMode, 0);
-        EXPECT_FALSE(m.spelledOut);
-        EXPECT_EQ(DecimalSymbol, '.');
-        EXPECT_EQ(ThousandsSeparator, ',');
+        EXPECT_EQ(m.settingsMirror().roundingSetting, 0);
+        EXPECT_EQ(m.settingsMirror().accuracySetting, 1);
+        EXPECT_EQ(m.settingsMirror().formatSetting, 0);
+        EXPECT_EQ(m.settingsMirror().internationalMode, 0);
+        EXPECT_FALSE(m.settingsMirror().spelledOut);
+        EXPECT_EQ(m.settingsMirror().DecimalSymbol, '.');
+        EXPECT_EQ(m.settingsMirror().ThousandsSeparator, ',');
         EXPECT_EQ(m.Gauge1->Progress(), 80);
         // Subject groups 2 to 7: group 1 is not listed, the others are.
         std::vector<long> groups(8, 0);
@@ -128,8 +128,8 @@ TEST_F(StartupTest, WithoutSettingsTheDefaultsHoldAndNothingIsWritten)
 
 struct FailedStart {
     const char* name;
-    const char* table;        // removed from the program directory, or nullptr
-    const char* password;     // stored table password, or nullptr
+    const char* table;    // removed from the program directory, or nullptr
+    const char* password; // stored table password, or nullptr
 };
 
 void PrintTo(const FailedStart& f, std::ostream* os) { *os << f.name; }
@@ -167,20 +167,22 @@ TEST_P(FailedStartTest, ShowsTheErrorAndEndsCleanly)
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Causes, FailedStartTest,
                          ::testing::Values(FailedStart{"MissingFactors", "FACTORS.DBF", nullptr},
                                            FailedStart{"MissingUnits", "UNITS.DBF", nullptr},
                                            FailedStart{"WrongPassword", nullptr, "notright"}),
                          [](const ::testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(StartupTest, ExitStoresTheSettingsAndTheNextStartReadsThem)
 {
     runProgram([](TfrmMain& m) {
-        m.RadioRound(QStringLiteral("Round"), 2);
-        m.RadioRound(QStringLiteral("Display"), 0);
-        m.RadioFormat(QStringLiteral("Format"), 3);
-        m.spelledOut = true;
-        m.internationalMode = 2;
+        m.settingsMirror().RadioRound(conversion::TMirrorName::Round, 2);
+        m.settingsMirror().RadioRound(conversion::TMirrorName::Display, 0);
+        m.settingsMirror().RadioFormat(conversion::TMirrorName::Format, 3);
+        m.settingsMirror().spelledOut = true;
+        m.settingsMirror().internationalMode = 2;
         QTest::mouseClick(m.SpeedButton1, Qt::LeftButton);
         EXPECT_FALSE(m.isVisible());
     });
@@ -194,20 +196,19 @@ TEST_F(StartupTest, ExitStoresTheSettingsAndTheNextStartReadsThem)
     EXPECT_FALSE(QSettings(ini, QSettings::IniFormat).contains("Filters/SIFilter"));
 
     runProgram([](TfrmMain& m) {
-        EXPECT_EQ(m.roundingSetting, 2);
-        EXPECT_EQ(m.accuracySetting, 0);
-        EXPECT_EQ(m.formatSetting, 3);
-        EXPECT_TRUE(m.spelledOut);
-        EXPECT_EQ(m.internationalMode, 2);
-        EXPECT_EQ(DecimalSymbol, ',');
-        EXPECT_EQ(DecimalSeparator, ',');
+        EXPECT_EQ(m.settingsMirror().roundingSetting, 2);
+        EXPECT_EQ(m.settingsMirror().accuracySetting, 0);
+        EXPECT_EQ(m.settingsMirror().formatSetting, 3);
+        EXPECT_TRUE(m.settingsMirror().spelledOut);
+        EXPECT_EQ(m.settingsMirror().internationalMode, 2);
+        EXPECT_EQ(m.settingsMirror().DecimalSymbol, ',');
     });
 }
 
 TEST_F(StartupTest, LeavingByTheMenuStoresNothing)
 {
     runProgram([](TfrmMain& m) {
-        m.RadioRound(QStringLiteral("Round"), 1);
+        m.settingsMirror().RadioRound(conversion::TMirrorName::Round, 1);
         auto* exit = m.findChild<QAction*>(QStringLiteral("exit1"));
         ASSERT_NE(exit, nullptr);
         exit->trigger();

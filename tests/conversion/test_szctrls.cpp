@@ -37,8 +37,10 @@ void showAt(QWidget* w, int width, int height)
 struct TieCase {
     const char* name;
     int tag;
-    QRect after;   // from (20, 10, 60, 30) when the container grows by 40 x 25
+    QRect after; // from (20, 10, 60, 30) when the container grows by 40 x 25
 };
+
+void PrintTo(const TieCase& c, std::ostream* os) { *os << c.name; }
 
 class SizingKitTies : public ::testing::TestWithParam<TieCase> {};
 
@@ -51,6 +53,7 @@ TEST_P(SizingKitTies, ChildFollowsItsTag)
     EXPECT_EQ(c->geometry(), GetParam().after);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Flags, SizingKitTies,
     ::testing::Values(TieCase{"LeftTop", 0, QRect(20, 10, 60, 30)},
@@ -66,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TieCase{"NoChangeAtAll", 15, QRect(20, 10, 60, 30)},
                       TieCase{"HighBitsIgnored", 16 + 5, QRect(60, 35, 60, 30)}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(SizingKit, FirstResizeOnlyRecords)
 {
@@ -87,7 +91,7 @@ TEST(SizingKit, StretchedChildStopsAtMinimumAndComesBackExactly)
     QWidget* right = child(&panel, 1, QRect(150, 10, 30, 20));
     showAt(&panel, 200, 100);
 
-    panel.resize(120, 60);   // 80 narrower: the narrow child would be -30 wide
+    panel.resize(120, 60); // 80 narrower: the narrow child would be -30 wide
     EXPECT_EQ(narrow->width(), 40);
     EXPECT_EQ(wide->width(), 90);
     EXPECT_EQ(right->x(), 140) << "tied-right children stop moving at the same point";
@@ -96,7 +100,7 @@ TEST(SizingKit, StretchedChildStopsAtMinimumAndComesBackExactly)
     EXPECT_EQ(panel.state().LastHeight, 84);
     EXPECT_EQ(panel.width(), 120) << "the panel itself still shrinks";
 
-    panel.resize(100, 50);   // further still: nothing moves
+    panel.resize(100, 50); // further still: nothing moves
     EXPECT_EQ(narrow->geometry(), QRect(10, 40, 40, 14));
 
     panel.resize(200, 100);
@@ -137,9 +141,9 @@ TEST(SizingKit, OptionsSetterRecordsWhenSwitchedOn)
     panel.resize(250, 100);
     EXPECT_EQ(c->x(), 10);
 
-    panel.setSizingOptions(soDesignSizing);   // unchanged: nothing happens
+    panel.setSizingOptions(soDesignSizing); // unchanged: nothing happens
     EXPECT_FALSE(panel.state().SizingOn);
-    panel.setSizingOptions(allSizingOptions);   // on: the present size is recorded
+    panel.setSizingOptions(allSizingOptions); // on: the present size is recorded
     EXPECT_TRUE(panel.state().SizeKnown);
     EXPECT_EQ(panel.state().LastWidth, 250);
     panel.resize(260, 100);
@@ -191,8 +195,8 @@ TEST(SizingKitForm, MovesDirectChildrenOnly)
 TEST(SizingKitForm, SizeSetBeforeShowingIsTheRecordedOne)
 {
     ui::TForm form;
-    new TFormSizer(&form);   // records the form's size now...
-    form.resize(366, 415);   // ...and again when the form is first shown
+    new TFormSizer(&form); // records the form's size now...
+    form.resize(366, 415); // ...and again when the form is first shown
     QWidget* button = child(&form, 5, QRect(280, 370, 75, 25));
     showAt(&form, 366, 415);
     EXPECT_EQ(button->pos(), QPoint(280, 370));

@@ -2,63 +2,86 @@
 """Checks of a built unit catalogue, each an independent second opinion.
 
   factors    SOURCE DUMP TABLES
-      Every factor row of FACTORS.DBF against the value worked out again
-      here, with Python's exact fractions, from the published figures in the
-      catalogue source: digits, power and significance must be exactly what
-      the rules give, exact rows exactly right, every pair of units of a
-      quantity present both ways, and a factor times its reverse 1 within
-      their digits.
+      Every factor row of FACTORS.DBF against the factor worked out again
+      here from the definitions of the catalogue source (definitions.tsv),
+      with Python's exact fractions, powers of pi (pi from mpmath) and the
+      ranges of the measured values: digits, power and significance must be
+      exactly what the rules give, every pair of units of a quantity present
+      both ways unless not even its first digit is known, and a factor times
+      its reverse 1 within their digits.
 
   gnu-units  SOURCE DUMP TABLES NAMES [--only LONG]
-      The factor from each unit to its SI unit against GNU units, for the
-      units GNU units knows (NAMES maps the catalogue's names to its
-      notation). The known differences are expected failures: the main run
-      reports them and passes; --only LONG checks that one unit alone and
-      fails when it differs, so ctest runs each of them as a test that must
-      fail (WILL_FAIL) and notices when one stops differing.
+      Every factor between two units that GNU units knows (NAMES maps the
+      catalogue's names to its notation) against GNU units' own conversion
+      of that pair at full precision: a factor resting on measured values
+      states no digit GNU units' value would not round to; every other
+      factor is exact or within 1e-14 of GNU units' value. The units on
+      which the two knowingly differ are listed below with the reason; a
+      pair with one of them is held against GNU units' value corrected by
+      exactly that unit's difference, so it passes only by that difference.
+      --only LONG checks that unit against its SI unit alone, uncorrected,
+      and fails when it differs; ctest runs each known difference so and
+      notices when one stops differing.
+
+  known-differences
+      Lists the units on which the catalogue and GNU units knowingly differ,
+      one a line, for ctest to run each as a check of its own.
 
   nist       SOURCE DUMP TABLES REFERENCE
       Every row of NIST SP 811 Appendix B.9 (REFERENCE holds sp811-b9.tsv
       and nist_names.tsv, which names each of its units in the catalogue)
-      against the catalogue's factor between the same two units: equal to
-      NIST's printed digits, and exact where NIST prints it in boldface. The
-      catalogue's deliberate departures are named below and checked for what
-      they are instead.
+      against the catalogue's factor between the same two units: it agrees
+      with NIST's figure to NIST's digits (every value the catalogue's
+      stated digits stand for rounds to NIST's figure), and every factor NIST
+      prints as exact is exact. The catalogue's deliberate departures are
+      named below. The families where a definition gives exactly what NIST
+      rounds are listed.
 
-SOURCE is the folder of the catalogue source (units.tsv, factors.tsv), DUMP
-the data_catalogue_dump program, TABLES the folder of the built tables.
-Exit status: 0 passed, 1 failed, 77 skipped (GNU units missing).
+SOURCE is the folder of the catalogue source (units.tsv, definitions.tsv,
+angles.tsv), DUMP the data_catalogue_dump program, TABLES the folder of the
+built tables. Exit status: 0 passed, 1 failed, 77 skipped (GNU units
+missing).
 """
 
 import argparse
+import ast
+import re
 import shutil
 import subprocess
 import sys
 from fractions import Fraction
 
 FACTOR_DIGITS_MAX = 29   # FACTOR is 30 characters: digits and the point
-ENDLESS_DIGITS = 15      # digits of an exact quotient that does not end
+ENDLESS_DIGITS = 15      # digits of a factor that is exact but does not end
+BASE_UNITS = ("m", "kg", "s", "A", "K", "mol", "cd")
 
-# Units on which GNU units and the catalogue (that is, NIST SP 811) differ
-# for reasons both sides document; see the reference data's README.
+# Units on which GNU units and the catalogue differ for reasons both sides
+# document.
 KNOWN_DIFFERENCES = {
     "faradays (based on carbon 12)":
         "NIST 2008 gives the CODATA 2006 value; GNU units derives it from the 2019 SI",
     "inches of mercury (32 deg f)":
         "GNU units has no mercury density at 32 deg F and uses the conventional one",
+    "centimeters of mercury (0 deg c)":
+        "GNU units has no mercury density at 0 deg C beside the conventional one, which NIST's "
+        "inch of mercury at 32 deg F (the same mercury) rules out",
     "inches of mercury (60 deg f)":
         "GNU units' mercury density at 60 deg F differs from NIST's",
     "perms (23 deg c)":
         "GNU units' perm at 23 deg C rests on another mercury density",
+    "perm inches (23 deg c)":
+        "GNU units' perm at 23 deg C rests on another mercury density",
+    "oersteds":
+        "1000/(4 pi) A/m by the CGS definition; GNU units divides the gauss by the 2019 SI's measured mu0",
+    "gilberts":
+        "10/(4 pi) A by the CGS definition; GNU units divides by the 2019 SI's measured mu0",
+    "parsecs":
+        "648 000/pi au by IAU 2015 Resolution B2; GNU units takes au/tan(1 arcsecond)",
 }
 
 # Units whose factor the catalogue takes from elsewhere than B.9's table:
 # unit -> (exact value used, where it comes from).
 NIST_DEPARTURES = {
-    "pounds": ("4.5359237E-1", "NIST's footnote: exact"),
-    "pounds-force": ("4.4482216152605E0", "NIST's footnote: exact"),
-    "cubic inches": ("1.6387064E-5", "NIST's footnote: exact"),
-    "btus (it)": ("1.05505585262E3", "NIST's footnote: exact"),
     "electronvolts": ("1.602176634E-19", "exact since the 2019 SI; B.9 has CODATA 2006"),
 }
 
@@ -88,69 +111,195 @@ def dump(dumper, tables, table):
     return [dict(zip(head, line.split("\t"))) for line in lines[1:]]
 
 
-def figure(mantissa, exponent):
-    """The published digits as an exact fraction, and their count."""
-    digits = len(mantissa.replace(".", "").lstrip("0"))
-    return Fraction(mantissa) * Fraction(10) ** int(exponent), digits
+# --- Values ------------------------------------------------------------------
+
+def pi_range():
+    """Bounds on pi from mpmath, 10^-80 either side of its 85 digits."""
+    import mpmath
+    mpmath.mp.dps = 90
+    near = Fraction(mpmath.nstr(mpmath.pi, 85, strip_zeros=False))
+    return near - Fraction(1, 10 ** 80), near + Fraction(1, 10 ** 80)
+
+
+class Value:
+    """rational × pi^pi × product of measured[name]^power, with a dimension."""
+
+    def __init__(self, rational=Fraction(1), pi=0, measured=None, dim=(0,) * 7):
+        self.rational, self.pi, self.dim = rational, pi, dim
+        self.measured = {k: v for k, v in (measured or {}).items() if v}
+
+    def __mul__(self, o):
+        m = dict(self.measured)
+        for k, v in o.measured.items():
+            m[k] = m.get(k, 0) + v
+        return Value(self.rational * o.rational, self.pi + o.pi, m, tuple(a + b for a, b in zip(self.dim, o.dim)))
+
+    def inverse(self):
+        return Value(1 / self.rational, -self.pi, {k: -v for k, v in self.measured.items()},
+                     tuple(-a for a in self.dim))
+
+    def __truediv__(self, o):
+        return self * o.inverse()
+
+    def __pow__(self, n):
+        out = Value()
+        for _ in range(abs(n)):
+            out = out * self
+        return out if n >= 0 else out.inverse()
+
+    def exact(self):
+        return self.pi == 0 and not self.measured
+
+
+def power_range(low, high, n):
+    if n >= 0:
+        return low ** n, high ** n
+    return 1 / high ** -n, 1 / low ** -n
 
 
 class Source:
+    """The catalogue source read and worked out on its own."""
+
     def __init__(self, folder):
         self.units = {}
         for r in read_tsv(f"{folder}/units.tsv", 10):
             self.units[r[1]] = {"code": int(r[0]), "long": r[1], "multiple": r[5] == "T"}
-        self.defines, self.direct, self.angles = {}, {}, []
-        for unit, ref, mant, exp, exact, kind, _ in read_tsv(f"{folder}/factors.tsv", 7):
-            value, digits = figure(mant, exp)
-            entry = (ref, value, exact == "exact", digits)
-            if kind == "defines":
-                self.defines[unit] = entry
-            elif kind == "direct":
-                self.direct[(unit, ref)] = entry[1:]
-            else:
-                self.angles.append((unit, ref, kind))
-        self._values = {}
+        self.rows = {r[0]: r for r in read_tsv(f"{folder}/definitions.tsv", 5)}
+        self.angles = [tuple(r[:3]) for r in read_tsv(f"{folder}/angles.tsv", 4)]
+        self.values = {}
+        self.ranges = {}      # measured unit -> [low, high]
+        self.pi = pi_range()
+        for unit in self.rows:
+            self.value(unit)
+        for unit, (_, quantity, definition, figure, _) in self.rows.items():
+            if quantity != "SI" and definition != "measured" and figure != "-":
+                self.narrow(unit, figure)
 
     def value(self, unit):
-        """(value in the SI unit, exact, digits, SI unit) of a unit."""
-        if unit in self._values:
-            return self._values[unit]
-        if unit not in self.defines:
-            v = (Fraction(1), True, None, unit)
+        if unit in self.values:
+            return self.values[unit]
+        _, quantity, definition, figure, _ = self.rows[unit]
+        if quantity == "SI":
+            dim = [0] * 7
+            for part in re.findall(r"[A-Za-z]+(?:\^-?\d+)?", definition):
+                name, _, power = part.partition("^")
+                dim[BASE_UNITS.index(name)] += int(power or 1)
+            v = Value(dim=tuple(dim))
+        elif definition == "measured":
+            low, high = figure_range(figure)
+            self.ranges[unit] = [low, high]
+            v = Value(measured={unit: 1}, dim=self.value(quantity).dim)
         else:
-            ref, f, exact, digits = self.defines[unit]
-            rv, rexact, rdigits, root = self.value(ref)
-            d = [x for x, e in ((digits, exact), (rdigits, rexact)) if not e]
-            v = (f * rv, exact and rexact, min(d) if d else None, root)
-        self._values[unit] = v
+            v = self.evaluate(definition)
+            if v.dim != self.value(quantity).dim:
+                raise SystemExit(f"{unit}: dimension {v.dim} is not that of {quantity}")
+        self.values[unit] = v
         return v
+
+    def evaluate(self, text):
+        # Each unit in braces becomes a call U(i), each number an exact
+        # fraction N("..."), ^ the power operator; Python's own parser reads
+        # the rest.
+        names, parts = [], []
+        for token in re.findall(r"\{[^}]*\}|\d+(?:\.\d+)?(?:E[-+]?\d+)?|pi|\S", text):
+            if token.startswith("{"):
+                names.append(token[1:-1])
+                parts.append(f"U({len(names) - 1})")
+            elif token[0].isdigit():
+                parts.append(f'N("{token}")')
+            else:
+                parts.append("**" if token == "^" else token)
+        expr = " ".join(parts)
+        tree = ast.parse(expr, mode="eval").body
+
+        def walk(node):
+            if isinstance(node, ast.BinOp):
+                left = walk(node.left)
+                if isinstance(node.op, ast.Pow):
+                    sign = -1 if isinstance(node.right, ast.UnaryOp) else 1
+                    literal = node.right.operand if sign < 0 else node.right
+                    return left ** (sign * int(literal.args[0].value))
+                right = walk(node.right)
+                return left * right if isinstance(node.op, ast.Mult) else left / right
+            if isinstance(node, ast.Call) and node.func.id == "U":
+                return self.value(names[node.args[0].value])
+            if isinstance(node, ast.Call) and node.func.id == "N":
+                return Value(Fraction(node.args[0].value))
+            if isinstance(node, ast.Name) and node.id == "pi":
+                return Value(pi=1)
+            raise SystemExit(f"cannot read the definition '{text}'")
+
+        return walk(tree)
+
+    def narrow(self, unit, figure):
+        v = self.values[unit]
+        (name, power), = v.measured.items()
+        low, high = figure_range(figure)
+        low, high = low / v.rational, high / v.rational
+        if power < 0:
+            low, high = 1 / high, 1 / low
+        r = self.ranges[name]
+        r[0], r[1] = max(r[0], low), min(r[1], high)
+        if r[0] >= r[1]:
+            raise SystemExit(f"the figure of {unit} leaves nothing of {name}")
+
+    def quantity(self, unit):
+        q = self.rows[unit][1]
+        return unit if q == "SI" else q
 
     def quantities(self):
         q = {}
-        for u in self.units:
-            q.setdefault(self.value(u)[3], []).append(u)
+        for u in self.rows:
+            q.setdefault(self.quantity(u), []).append(u)
         return q
 
+    def range_of(self, v):
+        low = high = v.rational
+        if v.pi:
+            a, b = power_range(*self.pi, v.pi)
+            low, high = low * a, high * b
+        for name, power in v.measured.items():
+            a, b = power_range(*self.ranges[name], power)
+            low, high = low * a, high * b
+        return low, high
+
+    def central(self, v):
+        """The middle of what is known of a value."""
+        low, high = self.range_of(v)
+        return (low + high) / 2
+
     def expected(self, a, b):
-        """FACTOR, POWER and SIGNIFICAN of the factor from a to b."""
-        if (a, b) in self.direct:
-            q, exact, digits = self.direct[(a, b)]
-        elif (b, a) in self.direct:
-            q, exact, digits = self.direct[(b, a)]
-            q = 1 / q
-        else:
-            va, ea, da, _ = self.value(a)
-            vb, eb, db, _ = self.value(b)
-            q, exact = va / vb, ea and eb
-            digits = min(d for d in (da, db) if d is not None) if not exact else None
-        if exact:
-            t = exact_text(q)
+        """(FACTOR, POWER, SIGNIFICAN) of the factor from a to b, or None
+        when not even its first digit is known; and the exact quotient
+        (None when it rests on pi or on measured values)."""
+        q = self.values[a] / self.values[b]
+        if q.exact():
+            t = exact_text(q.rational)
             if t:
-                return t[0], t[1], "E", q
-            t = rounded_text(q, ENDLESS_DIGITS)
-            return t[0], t[1], str(ENDLESS_DIGITS), q
-        t = rounded_text(q, digits)
-        return t[0], t[1], str(digits), q
+                return (t[0], t[1], "E"), q.rational
+            t = rounded_text(q.rational, ENDLESS_DIGITS)
+            return (t[0], t[1], str(ENDLESS_DIGITS)), q.rational
+        low, high = self.range_of(q)
+        for digits in range(ENDLESS_DIGITS, 0, -1):
+            # Every number strictly inside the range rounds alike when its
+            # two ends, each rounded away from the other at a tie, agree.
+            up, down = rounded_text(low, digits, "up"), rounded_text(high, digits, "down")
+            if up == down:
+                return (up[0], up[1], str(digits)), None
+        return None, None
+
+
+def figure_range(figure):
+    """The numbers a figure stands for: those it is their rounding of. A
+    figure of 1 and zeros stands for less below it, where the same number
+    of digits is finer (1.0 for 0.995 to 1.05)."""
+    mantissa, _, exponent = figure.partition("E")
+    digits = mantissa.replace(".", "")
+    last = int(exponent or 0) - len(digits) + 1
+    value = Fraction(mantissa) * Fraction(10) ** int(exponent or 0)
+    half = Fraction(10) ** last / 2
+    below = half / 10 if digits.rstrip("0") == "1" else half
+    return value - below, value + half
 
 
 def power_of(q):
@@ -178,13 +327,14 @@ def exact_text(q):
     return None
 
 
-def rounded_text(q, digits):
-    """q rounded to digits significant digits, half to even."""
+def rounded_text(q, digits, tie="even"):
+    """q rounded to digits significant digits; a tie goes to the even
+    digit, or up, or down."""
     p = power_of(q)
     scaled = q / Fraction(10) ** (p - digits + 1)
     n = scaled.numerator // scaled.denominator
     rest = scaled - n
-    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and n % 2 == 1):
+    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and (tie == "up" or (tie == "even" and n % 2 == 1))):
         n += 1
     if n == 10 ** digits:
         n //= 10
@@ -195,6 +345,17 @@ def rounded_text(q, digits):
 def factor_value(row):
     return Fraction(row["FACTOR"]) * Fraction(10) ** int(row["POWER"])
 
+
+def half_digit(row):
+    return Fraction(1, 2) * Fraction(10) ** (int(row["POWER"]) - int(row["SIGNIFICAN"]) + 1)
+
+
+def stated_range(row):
+    """The numbers that round to a row's stated digits."""
+    return figure_range(f"{row['FACTOR']}E{row['POWER']}")
+
+
+# --- factors -----------------------------------------------------------------
 
 def check_factors(src, units, factors):
     failures = 0
@@ -215,64 +376,85 @@ def check_factors(src, units, factors):
                 failures += 1
                 fail(f"factor {key}: code {code} is not the unit '{name}'")
 
-    wanted = set()
+    wanted, unknown = {}, []
     for members in src.quantities().values():
         for a in members:
             for b in members:
                 if a != b:
-                    wanted.add((a, b))
+                    e = src.expected(a, b)
+                    if e[0] is None:
+                        unknown.append((a, b))
+                    else:
+                        wanted[(a, b)] = e
     for a, b, kind in src.angles:
-        wanted.add((a, b))
         if rows.get((a, b), {}).get("RECTYPE") != kind:
             failures += 1
             fail(f"no angle record {kind} from {a} to {b}")
-    if set(rows) != wanted:
+    pairs = {k for k, f in rows.items() if f["RECTYPE"] not in ("D", "G")}
+    if pairs != set(wanted):
         failures += 1
-        fail(f"missing pairs {sorted(wanted - set(rows))[:5]}, unexpected {sorted(set(rows) - wanted)[:5]}")
+        fail(f"missing pairs {sorted(set(wanted) - pairs)[:5]}, unexpected {sorted(pairs - set(wanted))[:5]}")
 
-    for (a, b), f in rows.items():
-        if f["RECTYPE"] in ("D", "G"):
+    for (a, b), ((text, power, sig), q) in wanted.items():
+        f = rows.get((a, b))
+        if not f:
             continue
-        text, power, sig, q = src.expected(a, b)
         got = (f["FACTOR"], int(f["POWER"]), f["SIGNIFICAN"])
         if got != (text, power, sig):
             failures += 1
             fail(f"{a} -> {b}: catalogue {got}, expected {(text, power, sig)}")
             continue
-        v = factor_value(f)
-        if sig == "E" and v != q:
+        if sig == "E" and factor_value(f) != q:
             failures += 1
-            fail(f"{a} -> {b}: exact row {v} is not the quotient {q}")
-        if sig != "E":
-            half = Fraction(1, 2) * Fraction(10) ** (power - int(sig) + 1)
-            if abs(v - q) > half:
-                failures += 1
-                fail(f"{a} -> {b}: {v} is further than half a last digit from {q}")
+            fail(f"{a} -> {b}: exact row {factor_value(f)} is not the quotient {q}")
         if f["MULTIPLE"] != ("T" if src.units[b]["multiple"] else "F"):
             failures += 1
             fail(f"{a} -> {b}: MULTIPLE {f['MULTIPLE']}")
-
         back = rows.get((b, a))
-        if back and back["RECTYPE"] not in ("D", "G"):
+        if back:
             # Each factor is within half a unit of its last digit; so is
             # their product of 1, relative to the sum of the two halves.
-            tol = Fraction(0)
-            for r in (f, back):
-                if r["SIGNIFICAN"] != "E":
-                    tol += Fraction(1, 2) * Fraction(10) ** (int(r["POWER"]) - int(r["SIGNIFICAN"]) + 1) / factor_value(r)
-            if abs(v * factor_value(back) - 1) > tol * Fraction(1001, 1000):
+            tol = sum((half_digit(r) / factor_value(r) for r in (f, back) if r["SIGNIFICAN"] != "E"), Fraction(0))
+            if abs(factor_value(f) * factor_value(back) - 1) > tol * Fraction(1001, 1000):
                 failures += 1
-                fail(f"{a} -> {b} times its reverse is {float(v * factor_value(back))!r}")
-    print(f"{len(rows)} factors checked, {failures} failures")
+                fail(f"{a} -> {b} times its reverse is {float(factor_value(f) * factor_value(back))!r}")
+    for a, b in unknown:
+        print(f"not known to one digit, so left out: {a} -> {b}")
+    print(f"{len(rows)} factors checked, {len(unknown)} left out, {failures} failures")
     return failures == 0
 
 
-def gnu_value(have, want):
-    p = subprocess.run(["units", "-t", "--digits", "15", "--", have, want], capture_output=True, text=True)
-    out = p.stdout.strip()
-    if p.returncode != 0 or not out or "error" in out.lower() or "unknown" in out.lower():
-        raise RuntimeError(f"GNU units cannot convert '{have}' to '{want}': {out or p.stderr.strip()}")
-    return Fraction(out)
+# --- gnu-units ---------------------------------------------------------------
+
+def gnu_values(pairs):
+    """GNU units' conversion of each (have, want) pair, in one run."""
+    text = "".join(f"{have}\n{want}\n" for have, want in pairs)
+    p = subprocess.run(["units", "-t", "-o", "%.17g"], input=text, capture_output=True, text=True)
+    lines = p.stdout.strip("\n").split("\n") if p.stdout.strip() else []
+    try:
+        if len(lines) == len(pairs):
+            return [Fraction(line) for line in lines]
+    except ValueError:
+        pass
+    # Something did not convert: find which, one by one.
+    for have, want in pairs:
+        q = subprocess.run(["units", "-t", "-o", "%.17g", "--", have, want], capture_output=True, text=True)
+        try:
+            Fraction(q.stdout.strip())
+        except ValueError:
+            raise RuntimeError(f"GNU units cannot convert '{have}' to '{want}': "
+                               f"{(q.stdout + q.stderr).strip()}")
+    raise RuntimeError("GNU units gave an answer of its own for one of the pairs")
+
+
+def gnu_compare(row, gnu):
+    """Whether a factor row holds against GNU units' value; and how it
+    reads."""
+    if row["SIGNIFICAN"] == "E" or row["SIGNIFICAN"] == str(ENDLESS_DIGITS):
+        same = abs(factor_value(row) / gnu - 1) <= Fraction(1, 10 ** 14)
+        return same, f"{float(gnu)!r}"
+    text, power = rounded_text(gnu, int(row["SIGNIFICAN"]))
+    return (text, power) == (row["FACTOR"], int(row["POWER"])), f"{text} E{power}"
 
 
 def check_gnu_units(src, factors, names_path, only):
@@ -280,55 +462,70 @@ def check_gnu_units(src, factors, names_path, only):
         print("GNU units is not installed: skipped")
         return 77
     names = dict(read_tsv(names_path, 2))
-    rows = {(f["SOURCEUNIT"], f["TARGETUNIT"]): f for f in factors}
-    checked, failures, expected = 0, 0, 0
-    for unit, expr in names.items():
-        if only and unit != only:
-            continue
+    failures = 0
+    for unit in names:
         if unit not in src.units:
             fail(f"'{unit}' of {names_path} is not a unit of the catalogue")
             failures += 1
-            continue
-        root = src.value(unit)[3]
-        if root == unit or root not in names:
-            continue
-        row = rows[(unit, root)]
-        try:
-            gnu = gnu_value(expr, names[root])
-        except RuntimeError as e:
-            failures += 1
-            fail(f"{unit}: {e}")
-            continue
-        if row["SIGNIFICAN"] == "E":
-            same = abs(factor_value(row) / gnu - 1) < Fraction(1, 10 ** 13)
-            shown = f"{float(gnu)!r}"
+    rows = {(f["SOURCEUNIT"], f["TARGETUNIT"]): f for f in factors if f["RECTYPE"] not in ("D", "G")}
+
+    def differs(unit, gnu):
+        """Whether GNU units' value of a unit in its SI unit lies outside
+        what the catalogue knows of it."""
+        v = src.values[unit] / src.values[src.quantity(unit)]
+        if v.exact():
+            return abs(v.rational / gnu - 1) > Fraction(1, 10 ** 14)
+        low, high = src.range_of(v)
+        return not low < gnu < high
+
+    if only:
+        root = src.quantity(only)
+        row = rows.get((only, root))
+        if only not in names or root not in names or not row:
+            fail(f"'{only}' was not checked")
+            return 1
+        gnu, = gnu_values([(names[only], names[root])])
+        if differs(only, gnu):
+            fail(f"{only} -> {root}: catalogue {row['FACTOR']} E{row['POWER']} ({row['SIGNIFICAN']}), "
+                 f"GNU units {float(gnu)!r}")
+            return 1
+        print(f"{only} -> {root} agrees with GNU units")
+        return 0
+
+    # Each known difference as a ratio: the catalogue's value of the unit
+    # (the middle of what it knows of it) over GNU units' value.
+    roots = [(u, src.quantity(u)) for u in KNOWN_DIFFERENCES]
+    ratio = {}
+    for (u, root), gnu in zip(roots, gnu_values([(names[u], names[root]) for u, root in roots])):
+        ratio[u] = src.central(src.values[u] / src.values[root]) / gnu
+        row = rows[(u, root)]
+        if differs(u, gnu):
+            print(f"expected difference: {u} -> {root}: catalogue {row['FACTOR']} E{row['POWER']} "
+                  f"({row['SIGNIFICAN']}), GNU units {float(gnu)!r}, a ratio of {float(ratio[u]):.12g}; "
+                  f"{KNOWN_DIFFERENCES[u]}")
         else:
-            text, power = rounded_text(gnu, int(row["SIGNIFICAN"]))
-            same = (text, power) == (row["FACTOR"], int(row["POWER"]))
-            shown = f"{text} E{power}"
-        checked += 1
-        if same:
-            if unit in KNOWN_DIFFERENCES and not only:
-                print(f"NOTE: '{unit}' no longer differs from GNU units")
-            continue
-        line = f"{unit} -> {root}: catalogue {row['FACTOR']} E{row['POWER']} ({row['SIGNIFICAN']}), GNU units {shown}"
-        if unit in KNOWN_DIFFERENCES and not only:
-            expected += 1
-            print(f"expected difference: {line}; {KNOWN_DIFFERENCES[unit]}")
-        else:
+            print(f"NOTE: '{u}' no longer differs from GNU units")
+
+    pairs = [k for k in rows if k[0] in names and k[1] in names]
+    values = gnu_values([(names[a], names[b]) for a, b in pairs])
+    for (a, b), gnu in zip(pairs, values):
+        row = rows[(a, b)]
+        gnu = gnu * ratio.get(a, 1) / ratio.get(b, 1)
+        same, shown = gnu_compare(row, gnu)
+        if not same:
             failures += 1
-            fail(line)
-    if only and checked == 0:
-        fail(f"'{only}' was not checked")
-        return 1
-    print(f"{checked} units checked against GNU units, {expected} known differences, {failures} failures")
+            fail(f"{a} -> {b}: catalogue {row['FACTOR']} E{row['POWER']} ({row['SIGNIFICAN']}), GNU units {shown}")
+    print(f"{len(pairs)} factors checked against GNU units, {len(ratio)} known differences, {failures} failures")
     return 0 if failures == 0 else 1
 
 
-def check_nist(factors, reference):
+# --- nist --------------------------------------------------------------------
+
+def check_nist(src, factors, reference):
     names = dict(read_tsv(f"{reference}/nist_names.tsv", 2))
     rows = {(f["SOURCEUNIT"], f["TARGETUNIT"]): f for f in factors}
     failures, checked = 0, 0
+    families = {}
     with open(f"{reference}/sp811-b9.tsv", encoding="utf-8") as f:
         table = [line.rstrip("\n").split("\t") for line in f][1:]
     for kind, frm, to, mantissa, exponent, exact, *_ in table:
@@ -339,24 +536,43 @@ def check_nist(factors, reference):
             fail(f"B.9 gives {frm} -> {to}; the catalogue has no factor from {a} to {b}")
             continue
         checked += 1
-        nist, digits = figure(mantissa, exponent)
-        ours = factor_value(row)
+        figure = f"{mantissa}E{exponent}"
+        low, high = figure_range(figure)
         ours_exact = row["SIGNIFICAN"] == "E"
-        if a in NIST_DEPARTURES and b == names[to]:
+        if a in NIST_DEPARTURES:
             value, why = NIST_DEPARTURES[a]
-            if not (ours_exact and ours == Fraction(value.replace("E", "e"))):
+            if not (ours_exact and factor_value(row) == Fraction(value.replace("E", "e"))):
                 failures += 1
                 fail(f"{a} -> {b}: {row['FACTOR']} E{row['POWER']} is not {value} ({why})")
             continue
-        if rounded_text(ours, digits) != rounded_text(nist, digits) or ours_exact != (exact == "1"):
+        shown = f"catalogue {row['FACTOR']} E{row['POWER']} ({row['SIGNIFICAN']}), B.9 {mantissa} E{exponent}"
+        if exact == "1":
+            if not ours_exact or factor_value(row) != Fraction(mantissa) * Fraction(10) ** int(exponent):
+                failures += 1
+                fail(f"{a} -> {b}: {shown} exact")
+            continue
+        if ours_exact:
+            v = factor_value(row)
+            agrees = rounded_text(v, len(mantissa.replace(".", ""))) == rounded_text(Fraction(mantissa) * Fraction(10) ** int(exponent), len(mantissa.replace(".", "")))
+        else:
+            ours_low, ours_high = stated_range(row)
+            agrees = low <= ours_low and ours_high <= high
+        if not agrees:
             failures += 1
-            fail(f"{a} -> {b}: catalogue {row['FACTOR']} E{row['POWER']} ({row['SIGNIFICAN']}), "
-                 f"B.9 {mantissa} E{exponent}{' exact' if exact == '1' else ''}")
+            fail(f"{a} -> {b}: {shown}")
+        elif not (src.values[a] / src.values[b]).measured:
+            families.setdefault(kind, []).append(a)
+    print("Definitions that give what B.9 rounds, by family:")
+    for kind, units in families.items():
+        print(f"  {kind}: {len(units)} ({', '.join(sorted(set(units))[:4])}{', ...' if len(set(units)) > 4 else ''})")
     print(f"{checked} rows of B.9 checked, {failures} failures")
     return failures == 0
 
 
 def main():
+    if sys.argv[1:] == ["known-differences"]:
+        print("\n".join(KNOWN_DIFFERENCES))
+        return 0
     ap = argparse.ArgumentParser()
     ap.add_argument("command", choices=["factors", "gnu-units", "nist"])
     ap.add_argument("source")
@@ -370,7 +586,7 @@ def main():
     if args.command == "factors":
         return 0 if check_factors(src, dump(args.dump, args.tables, "UNITS.DBF"), factors) else 1
     if args.command == "nist":
-        return 0 if check_nist(factors, args.names) else 1
+        return 0 if check_nist(src, factors, args.names) else 1
     return check_gnu_units(src, factors, args.names, args.only)
 
 

@@ -18,21 +18,24 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        kemto::test::makeTable(dir, "UNITS", {
-            {{"TARGET", "T"}, {"LONG", "kelvin"}, {"UCODE", "10"}},
-            {{"TARGET", "T"}, {"LONG", "kelvins"}, {"UCODE", "20"}},
-            {{"TARGET", "T"}, {"LONG", "acres"}, {"UCODE", "30"}},
-            {{"TARGET", "N"}, {"LONG", "newtons"}, {"UCODE", "40"}},
-            {{"TARGET", "N"}, {"LONG", "rankine"}, {"UCODE", "50"}},
-            {{"TARGET", "N"}, {"LONG", "hectares"}, {"UCODE", "60"}},
-            {{"TARGET", "N"}, {"LONG", "celsius"}, {"UCODE", "70"}},
-        });
-        kemto::test::makeTable(dir, "FACTORS", {
-            {{"SOURCEUNIT", "kelvin"}, {"TARGETUNIT", "rankine"}, {"SCODE", "10"}, {"TCODE", "50"}},
-            {{"SOURCEUNIT", "acres"}, {"TARGETUNIT", "hectares"}, {"SCODE", "30"}, {"TCODE", "60"}},
-            {{"SOURCEUNIT", "kelvin"}, {"TARGETUNIT", "celsius"}, {"SCODE", "10"}, {"TCODE", "70"}},
-            {{"SOURCEUNIT", "kelvins"}, {"TARGETUNIT", "kelvin"}, {"SCODE", "20"}, {"TCODE", "10"}},
-        });
+        kemto::test::makeTable(dir, "UNITS",
+                               {
+                                   {{"TARGET", "T"}, {"LONG", "kelvin"}, {"UCODE", "10"}},
+                                   {{"TARGET", "T"}, {"LONG", "kelvins"}, {"UCODE", "20"}},
+                                   {{"TARGET", "T"}, {"LONG", "acres"}, {"UCODE", "30"}},
+                                   {{"TARGET", "N"}, {"LONG", "newtons"}, {"UCODE", "40"}},
+                                   {{"TARGET", "N"}, {"LONG", "rankine"}, {"UCODE", "50"}},
+                                   {{"TARGET", "N"}, {"LONG", "hectares"}, {"UCODE", "60"}},
+                                   {{"TARGET", "N"}, {"LONG", "celsius"}, {"UCODE", "70"}},
+                               });
+        kemto::test::makeTable(
+            dir, "FACTORS",
+            {
+                {{"SOURCEUNIT", "kelvin"}, {"TARGETUNIT", "rankine"}, {"SCODE", "10"}, {"TCODE", "50"}},
+                {{"SOURCEUNIT", "acres"}, {"TARGETUNIT", "hectares"}, {"SCODE", "30"}, {"TCODE", "60"}},
+                {{"SOURCEUNIT", "kelvin"}, {"TARGETUNIT", "celsius"}, {"SCODE", "10"}, {"TCODE", "70"}},
+                {{"SOURCEUNIT", "kelvins"}, {"TARGETUNIT", "kelvin"}, {"SCODE", "20"}, {"TCODE", "10"}},
+            });
         tblTarg.SetMasterSource(&srcFrom);
         tblTarg.SetMasterFields("UCODE");
         tblGetSI.SetMasterSource(&srcTarg);
@@ -86,7 +89,8 @@ TEST_F(DatasetMasterDetail, DetailFollowsEveryMoveOfTheMaster)
              tblFrom.Apollo().Seek("kelvins");
              tblFrom.Refresh();
          },
-         "kelvins", {"kelvin"}},
+         "kelvins",
+         {"kelvin"}},
     };
     for (const Step& step : steps) {
         const int before = detailChanges;
@@ -172,7 +176,7 @@ TEST_F(DatasetMasterDetail, NewDetailRowStartsWithTheMastersKey)
     tblTarg.Append();
     EXPECT_EQ(tblTarg.FieldByName("SCODE")->AsInteger(), 20);
     EXPECT_FALSE(tblTarg.Modified());
-    tblFrom.Prior();  // the untouched row goes
+    tblFrom.Prior(); // the untouched row goes
     tblFrom.Next();
     EXPECT_EQ(factors(), (Names{"kelvin"}));
 
@@ -206,7 +210,7 @@ TEST_F(DatasetMasterDetail, MasterWithoutACurrentRowLeavesTheDetailEmpty)
     tblFrom.Apollo().GoTop();
     tblFrom.Refresh();
     EXPECT_EQ(factors(), (Names{"hectares"}));
-    tblFrom.Append();  // a new unit has no code yet
+    tblFrom.Append(); // a new unit has no code yet
     EXPECT_TRUE(tblTarg.IsEmpty());
     tblFrom.Cancel();
     EXPECT_EQ(factors(), (Names{"hectares"}));
@@ -220,7 +224,7 @@ TEST_F(DatasetMasterDetail, DetachedDetailShowsEveryRow)
     tblFrom.Next();
     EXPECT_EQ(tblTarg.RecordCount(), 4);
     tblTarg.SetMasterSource(&srcFrom);
-    EXPECT_EQ(factors(), (Names{}));  // "celsius" has no factors
+    EXPECT_EQ(factors(), (Names{})); // "celsius" has no factors
 }
 
 } // namespace

@@ -21,6 +21,8 @@ struct BoundsCase {
     const char* high;
 };
 
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
+
 class DatasetScopeBounds : public ::testing::TestWithParam<BoundsCase> {};
 
 TEST_P(DatasetScopeBounds, KindAndPolicyGiveTheRange)
@@ -36,6 +38,7 @@ TEST_P(DatasetScopeBounds, KindAndPolicyGiveTheRange)
 
 constexpr const char* yDiaeresis = "\xC3\xBF";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Dataset, DatasetScopeBounds, ::testing::Values(
     BoundsCase{"NoKindUnitList", "", TScopePolicy::UnitList, false, "", ""},
     BoundsCase{"NoKindEntry", "", TScopePolicy::Entry, false, "", ""},
@@ -48,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Dataset, DatasetScopeBounds, ::testing::Values(
     BoundsCase{"KindsCompareExactlyUnitList", "standard", TScopePolicy::UnitList, false, "", ""},
     BoundsCase{"KindsCompareExactlyEntry", "standard", TScopePolicy::Entry, true, "", yDiaeresis}),
     [](const ::testing::TestParamInfo<BoundsCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- Opening catalogue tables --------------------------------------------------------------
 
@@ -60,16 +64,17 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        kemto::test::makeTable(dir, "UNITS", {
-            {{"TARGET", "T"}, {"LONG", "kelvin"}, {"UCODE", "1"}, {"SI", "T"}},
-            {{"TARGET", "T"}, {"LONG", "zeptometers"}, {"UCODE", "2"}, {"SI", "T"}},
-            {{"TARGET", "N"}, {"LONG", "newtons"}, {"UCODE", "3"}, {"SI", "T"}},
-            {{"TARGET", "T"}, {"LONG", "1/16 inches"}, {"UCODE", "4"}, {"SI", "F"}},
-            {{"TARGET", "T"}, {"LONG", "acres"}, {"UCODE", "5"}, {"SI", "F"}},
-            {{"TARGET", "F"}, {"LONG", "furlongs"}, {"UCODE", "6"}, {"SI", "F"}},
-            {{"TARGET", "T"}, {"LONG", "% grade"}, {"UCODE", "7"}, {"SI", "F"}},
-            {{"TARGET", "T"}, {"LONG", "\xC3\xA5ngstr\xC3\xB6ms"}, {"UCODE", "8"}, {"SI", "F"}},
-        });
+        kemto::test::makeTable(dir, "UNITS",
+                               {
+                                   {{"TARGET", "T"}, {"LONG", "kelvin"}, {"UCODE", "1"}, {"SI", "T"}},
+                                   {{"TARGET", "T"}, {"LONG", "zeptometers"}, {"UCODE", "2"}, {"SI", "T"}},
+                                   {{"TARGET", "N"}, {"LONG", "newtons"}, {"UCODE", "3"}, {"SI", "T"}},
+                                   {{"TARGET", "T"}, {"LONG", "1/16 inches"}, {"UCODE", "4"}, {"SI", "F"}},
+                                   {{"TARGET", "T"}, {"LONG", "acres"}, {"UCODE", "5"}, {"SI", "F"}},
+                                   {{"TARGET", "F"}, {"LONG", "furlongs"}, {"UCODE", "6"}, {"SI", "F"}},
+                                   {{"TARGET", "T"}, {"LONG", "% grade"}, {"UCODE", "7"}, {"SI", "F"}},
+                                   {{"TARGET", "T"}, {"LONG", "\xC3\xA5ngstr\xC3\xB6ms"}, {"UCODE", "8"}, {"SI", "F"}},
+                               });
         tbl.TableName = "units.dbf";
     }
 
@@ -107,6 +112,8 @@ struct OpenCase {
     Names shown;
 };
 
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
 class DatasetOpenAplTabCases : public DatasetOpenAplTab, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(DatasetOpenAplTabCases, TagAndScopeKindChooseTheRows)
@@ -119,13 +126,14 @@ TEST_P(DatasetOpenAplTabCases, TagAndScopeKindChooseTheRows)
     EXPECT_EQ(tbl.CurrentRow(), 0);
 }
 
-const Names byName = {"% grade", "1/16 inches", "acres", "furlongs", "kelvin", "newtons", "zeptometers",
-                      "\xC3\xA5ngstr\xC3\xB6ms"};
-const Names byRecord = {"kelvin", "zeptometers", "newtons", "1/16 inches", "acres", "furlongs", "% grade",
-                        "\xC3\xA5ngstr\xC3\xB6ms"};
-const Names byTargetThenName = {"furlongs", "newtons", "% grade", "1/16 inches", "acres", "kelvin", "zeptometers",
-                                "\xC3\xA5ngstr\xC3\xB6ms"};
+const Names byName = {"% grade", "1/16 inches", "acres",       "furlongs",
+                      "kelvin",  "newtons",     "zeptometers", "\xC3\xA5ngstr\xC3\xB6ms"};
+const Names byRecord = {"kelvin", "zeptometers", "newtons", "1/16 inches",
+                        "acres",  "furlongs",    "% grade", "\xC3\xA5ngstr\xC3\xB6ms"};
+const Names byTargetThenName = {"furlongs", "newtons", "% grade",     "1/16 inches",
+                                "acres",    "kelvin",  "zeptometers", "\xC3\xA5ngstr\xC3\xB6ms"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Dataset, DatasetOpenAplTabCases, ::testing::Values(
     OpenCase{"AaEveryName", "LONGDESC", "aa", TScopePolicy::UnitList, true, byName},
     OpenCase{"AaEveryNameEntry", "LONGDESC", "aa", TScopePolicy::Entry, true, byName},
@@ -136,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Dataset, DatasetOpenAplTabCases, ::testing::Values(
     OpenCase{"NoTagNoScopeEntry", "", "a", TScopePolicy::Entry, false, byRecord},
     OpenCase{"TagNamesIgnoreCase", "longdesc", "", TScopePolicy::UnitList, false, byName}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(DatasetOpenAplTab, ReopeningAppliesAKeptFilterAndKeepsAClearedOneCleared)
 {
@@ -228,7 +237,7 @@ TEST_F(DatasetOpenAplTab, ControlsHearOfTheTableOnceItIsReady)
     EXPECT_EQ(firstNames, (Names{"% grade"}));
 
     events.clear();
-    open("LONGDESC", "aa");  // reopened while open: the rows changed, the table stayed active
+    open("LONGDESC", "aa"); // reopened while open: the rows changed, the table stayed active
     EXPECT_EQ(events, (std::vector<TDataEvent>{TDataEvent::DataSetChange}));
 }
 

@@ -15,11 +15,12 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        kemto::test::makeTable(dir, "PARTS", {
-            {{"NAME", "bolt"}, {"QTY", "2.5"}, {"OK", "T"}, {"DAY", "20240131"}},
-            {{"NAME", " nut"}, {"QTY", "3.5"}, {"OK", "F"}},
-            {{"NAME", "washer"}, {"QTY", "-1.25"}},
-        });
+        kemto::test::makeTable(dir, "PARTS",
+                               {
+                                   {{"NAME", "bolt"}, {"QTY", "2.5"}, {"OK", "T"}, {"DAY", "20240131"}},
+                                   {{"NAME", " nut"}, {"QTY", "3.5"}, {"OK", "F"}},
+                                   {{"NAME", "washer"}, {"QTY", "-1.25"}},
+                               });
         tbl.TableName = "parts.dbf";
         tbl.DatabaseName = dir;
     }
@@ -52,14 +53,14 @@ TEST_F(DatasetTable, FieldsReadTypedValuesWithoutTrailingBlanks)
     EXPECT_EQ(name->StoredText(), "bolt        ");
     EXPECT_EQ(qty->AsString(), "2.50");
     EXPECT_EQ(qty->AsFloat(), 2.5L);
-    EXPECT_EQ(qty->AsInteger(), 2);  // halves to even
+    EXPECT_EQ(qty->AsInteger(), 2); // halves to even
     EXPECT_TRUE(tbl.FieldByName("OK")->AsBoolean());
     EXPECT_EQ(tbl.FieldByName("OK")->AsString(), "True");
     EXPECT_EQ(tbl.FieldByName("DAY")->AsDateTime(), (xbase::Date{2024, 1, 31}));
     EXPECT_EQ(tbl.FieldByName("DAY")->AsString(), "01/31/24");
 
     tbl.Next();
-    EXPECT_EQ(name->AsString(), " nut");  // leading blanks are the name's own
+    EXPECT_EQ(name->AsString(), " nut"); // leading blanks are the name's own
     EXPECT_EQ(qty->AsInteger(), 4);
     EXPECT_FALSE(tbl.FieldByName("OK")->AsBoolean());
     EXPECT_TRUE(tbl.FieldByName("DAY")->IsNull());
@@ -105,9 +106,8 @@ TEST_F(DatasetTable, TextReadAsANumberMustBeOne)
         long double value;
     };
     const Case cases[] = {
-        {" 2.5", true, 2.5L}, {"+7", true, 7}, {"-1e3", true, -1000}, {".5", true, 0.5L},
-        {"nan", false, 0},    {"inf", false, 0}, {"-infinity", false, 0}, {"+-5", false, 0},
-        {"5 x", false, 0},    {"", false, 0},
+        {" 2.5", true, 2.5L}, {"+7", true, 7},         {"-1e3", true, -1000}, {".5", true, 0.5L}, {"nan", false, 0},
+        {"inf", false, 0},    {"-infinity", false, 0}, {"+-5", false, 0},     {"5 x", false, 0},  {"", false, 0},
     };
     tbl.Open();
     TField* name = tbl.FieldByName("NAME");
@@ -206,7 +206,7 @@ TEST_F(DatasetTable, UntouchedNewRowIsDroppedWhenTheCursorLeavesIt)
     EXPECT_EQ(tbl.State(), TDataSetState::dsBrowse);
 
     tbl.Insert();
-    tbl.Insert();  // the first new row goes, the second stays
+    tbl.Insert(); // the first new row goes, the second stays
     tbl.Refresh();
     tbl.Append();
     tbl.Last();
@@ -282,7 +282,7 @@ TEST_F(DatasetTable, RefusedPostKeepsTheRowBeingEdited)
     EXPECT_THROW(tbl.Post(), EAbort);
     EXPECT_EQ(tbl.State(), TDataSetState::dsInsert);
     tbl.FieldByName("QTY")->SetAsFloat(4);
-    EXPECT_THROW(tbl.Next(), EAbort);  // leaving a changed row posts it
+    EXPECT_THROW(tbl.Next(), EAbort); // leaving a changed row posts it
     EXPECT_EQ(tbl.State(), TDataSetState::dsInsert);
     EXPECT_EQ(storedCount(), 3);
     tbl.FieldByName("NAME")->SetAsString("pin");
@@ -410,10 +410,10 @@ TEST_F(DatasetTable, DisabledControlsHearOnceWhenEnabledAgain)
     tbl.Post();
     tbl.EnableControls();
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(afterScroll, 1);  // the table's own events still run
+    EXPECT_EQ(afterScroll, 1); // the table's own events still run
     tbl.EnableControls();
     EXPECT_EQ(events, std::vector<TDataEvent>{TDataEvent::DataSetChange});
-    tbl.EnableControls();  // one too many changes nothing
+    tbl.EnableControls(); // one too many changes nothing
     EXPECT_EQ(events.size(), 1u);
 }
 
@@ -435,7 +435,7 @@ TEST_F(DatasetTable, DisabledSourceTellsNothingAndListenersMayLeaveWhileTold)
 
     src.SetEnabled(false);
     EXPECT_EQ(src.State(), TDataSetState::dsInactive);
-    const int before = other;  // the switch-off itself was told
+    const int before = other; // the switch-off itself was told
     tbl.Next();
     EXPECT_EQ(other, before);
     src.SetEnabled(true);
@@ -460,7 +460,7 @@ TEST_F(DatasetTable, SourcesAndTablesMayGoInEitherOrder)
         tbl.Open();
     }
     EXPECT_EQ(events.back(), TDataEvent::SourceDestroyed);
-    tbl.Next();  // no source left to tell
+    tbl.Next(); // no source left to tell
 }
 
 // --- Calculated fields ------------------------------------------------------------------------
@@ -541,7 +541,7 @@ TEST_F(DatasetTable, DeleteMovesToTheNextRowOrTheNewLastRow)
     EXPECT_TRUE(tbl.IsEmpty());
     EXPECT_THROW(tbl.Delete(), EDatabaseError);
     EXPECT_EQ(tbl.RecordCount(), 0);
-    EXPECT_EQ(storedCount(), 3);  // marked, not removed
+    EXPECT_EQ(storedCount(), 3); // marked, not removed
     tbl.Apollo().Pack();
     tbl.Refresh();
     EXPECT_EQ(storedCount(), 0);
@@ -628,9 +628,11 @@ TEST_F(DatasetTable, GridRowsFollowOrderFilterAndNewRowWithoutMovingTheCursor)
     tbl.FieldByName("NAME")->SetAsString("cog");
     EXPECT_EQ(tbl.RowCount(), 5);
     EXPECT_EQ(tbl.CurrentRow(), 1);
-    EXPECT_EQ(kemto::test::shownNames(tbl, "NAME"), (std::vector<std::string>{" nut", "cog", "axle", "bolt", "washer"}));
+    EXPECT_EQ(kemto::test::shownNames(tbl, "NAME"),
+              (std::vector<std::string>{" nut", "cog", "axle", "bolt", "washer"}));
     tbl.Post();
-    EXPECT_EQ(kemto::test::shownNames(tbl, "NAME"), (std::vector<std::string>{" nut", "axle", "bolt", "cog", "washer"}));
+    EXPECT_EQ(kemto::test::shownNames(tbl, "NAME"),
+              (std::vector<std::string>{" nut", "axle", "bolt", "cog", "washer"}));
     EXPECT_EQ(tbl.CurrentRow(), 3);
 
     scrolls = 0;

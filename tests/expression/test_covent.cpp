@@ -88,8 +88,10 @@ TEST_F(CovarianceDialog, ChecksBeforeARowIsStored)
         const char* message;
     };
     const Case cases[] = {
-        {"a", "", "0.5", "You must have two variables to create a covariance.\nClick Delete if you wish to delete this row."},
-        {"", "b", "0.5", "You must have two variables to create a covariance.\nClick Delete if you wish to delete this row."},
+        {"a", "", "0.5",
+         "You must have two variables to create a covariance.\nClick Delete if you wish to delete this row."},
+        {"", "b", "0.5",
+         "You must have two variables to create a covariance.\nClick Delete if you wish to delete this row."},
         {"a", "b", "0", "You must have a non zero covariance.\nClick Delete if you wish to delete this row."},
         {"a", "b", "", "You must have a non zero covariance.\nClick Delete if you wish to delete this row."},
     };
@@ -120,13 +122,15 @@ TEST_F(CovarianceDialog, ChecksBeforeARowIsStored)
 
 TEST_F(CovarianceDialog, DoneDropsAnUntouchedNewRow)
 {
-    covariances([&](expression::TfrmCovEntry& d) {
-        pair(d, "a", "c", "-0.25");
-        click(d.Button1); // New: an untouched row follows the stored one
-        ASSERT_EQ(d.wwDBGrid1->model()->rowCount(), 2);
-        click(d.Button3);
-        EXPECT_FALSE(d.isVisible());
-    }, false);
+    covariances(
+        [&](expression::TfrmCovEntry& d) {
+            pair(d, "a", "c", "-0.25");
+            click(d.Button1); // New: an untouched row follows the stored one
+            ASSERT_EQ(d.wwDBGrid1->model()->rowCount(), 2);
+            click(d.Button3);
+            EXPECT_FALSE(d.isVisible());
+        },
+        false);
     EXPECT_TRUE(boxes->empty());
     EXPECT_EQ(storedRows(), 1);
     // Done passed the pair on: the covariances are not all zero.

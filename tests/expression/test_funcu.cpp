@@ -8,6 +8,7 @@
 #include "data/layouts/calculator.h"
 #include "expression/calctables.h"
 #include "expression/engine/numbertext.h"
+#include "platform/core/numtext.h"
 #include "platform/settings/reginifile.h"
 #include "platform/ui/checkbox.h"
 
@@ -43,8 +44,10 @@ TEST_F(Calculator, GuideH2ThroughTheWindowAndTheCovarianceDialog)
 {
     // JCGM 100:2008 H.2: V, I and phi from five simultaneous observations;
     // the means, and the variances and covariances of the means.
-    const long double obs[5][3] = {{5.007L, 19.663L, 1.0456L}, {4.994L, 19.639L, 1.0438L},
-                                   {5.005L, 19.640L, 1.0468L}, {4.990L, 19.685L, 1.0428L},
+    const long double obs[5][3] = {{5.007L, 19.663L, 1.0456L},
+                                   {4.994L, 19.639L, 1.0438L},
+                                   {5.005L, 19.640L, 1.0468L},
+                                   {4.990L, 19.685L, 1.0428L},
                                    {4.999L, 19.678L, 1.0433L}};
     long double mean[3] = {0, 0, 0}, cov[3][3] = {};
     for (int q = 0; q < 3; ++q)
@@ -102,8 +105,8 @@ TEST_F(Calculator, GuideH2ThroughTheWindowAndTheCovarianceDialog)
         const long double u = number(after(lines, QStringLiteral("The Standard Uncertainty is ")));
         EXPECT_NEAR(value / out.value, 1, 1e-12) << out.formula;
         EXPECT_NEAR(u / out.u, 1, 1e-9) << out.formula;
-        EXPECT_EQ(QString::fromStdString(expr::FixedNumberText(value, 3, '.')), out.guideValue) << out.formula;
-        EXPECT_EQ(QString::fromStdString(expr::FixedNumberText(u, 3, '.')), out.guideU) << out.formula;
+        EXPECT_EQ(QString::fromStdString(numtext::fixedText(value, 3, '.')), out.guideValue) << out.formula;
+        EXPECT_EQ(QString::fromStdString(numtext::fixedText(u, 3, '.')), out.guideU) << out.formula;
         EXPECT_EQ(window->EditFunctionValue->text(), general(value));
         EXPECT_EQ(window->EditStdUnc->text(), general(u));
         // Each pair once, in slot order.
@@ -141,11 +144,10 @@ TEST_F(Calculator, DemonstrationEndToEnd)
     // k from the shipped table: 6 degrees of freedom at 95.45 %.
     const long double k = expression::readCoverageRows(*window->pcenttab)[5].k[3];
     EXPECT_NEAR(number(window->editcovfac->text()) / (k * u), 1, 1e-14);
-    EXPECT_THAT(lines, Contains(QStringLiteral("An range of plus or minus ") + window->editcovfac->text() +
-                                QStringLiteral(" will cover a percentage of 95.45%")));
+    EXPECT_THAT(lines, Contains(QStringLiteral("An range of plus or minus ") + window->editcovfac->text()
+                                + QStringLiteral(" will cover a percentage of 95.45%")));
     EXPECT_EQ(lines.last(), "Expression Kemto 1.11");
-    EXPECT_EQ(window->MemoCoVar->toPlainText(),
-              "a and f are covariant by: 0.245\na and zz are covariant by: -0.9");
+    EXPECT_EQ(window->MemoCoVar->toPlainText(), "a and f are covariant by: 0.245\na and zz are covariant by: -0.9");
 
     // Its covariances are stored: Enter Covariance shows them, Done keeps them.
     covariances([](expression::TfrmCovEntry& d) {
@@ -339,8 +341,9 @@ TEST_F(Calculator, CommaAsDecimalCharacter)
     calculate();
     EXPECT_EQ(window->EditFunctionValue->text(), "10");
     EXPECT_THAT(report(), Contains(QStringLiteral("a\t\t2,5\t\t0,1")));
-    EXPECT_EQ(window->EditStdUnc->text(), QString::fromStdString(expr::GeneralNumberText(
-                                              std::sqrt(0.4L * 0.4L + 2.5L * 2.5L * 0.015L * 0.015L), ',')));
+    EXPECT_EQ(window->EditStdUnc->text(),
+              QString::fromStdString(
+                  expr::GeneralNumberText(std::sqrt(0.4L * 0.4L + 2.5L * 2.5L * 0.015L * 0.015L), ',')));
 }
 
 TEST_F(Calculator, WorkingTablesAreCreatedEmptyWhenMissing)

@@ -47,6 +47,8 @@ struct IntegerCase {
     int expected;
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
+
 class SettingsRegIniInteger : public kemto::test::SettingsFolder, public ::testing::WithParamInterface<IntegerCase> {};
 
 TEST_P(SettingsRegIniInteger, ReadsDecimalOrHexElseDefault)
@@ -56,6 +58,7 @@ TEST_P(SettingsRegIniInteger, ReadsDecimalOrHexElseDefault)
     EXPECT_EQ(ini.ReadInteger("Format", "Display", 7), GetParam().expected) << GetParam().stored;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsRegIniInteger,
     ::testing::Values(IntegerCase{"2", 2}, IntegerCase{"0x10", 16}, IntegerCase{"0XfF", 255},
                       IntegerCase{"-3", -3}, IntegerCase{"0", 0}, IntegerCase{"2147483647", 2147483647},
@@ -70,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsRegIniInteger,
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return std::to_string(info.index) + "_" + name;
     });
+// clang-format on
 
 TEST_F(SettingsRegIni, BooleansAreWrittenAsZeroOrOneAndReadAsNonZero)
 {
@@ -114,8 +118,8 @@ TEST_F(SettingsRegIni, ValuesAreStoredAsTextInTheirSections)
 
 TEST_F(SettingsRegIni, StringsRoundTripWhateverTheyHold)
 {
-    const QStringList values = {"", "1, 2, 3", "@Variant", "a=b;c#d", " padded ", "\"quoted\"",
-                                "back\\slash", "k\xc3\xa9lvin \xc2\xb5m"};
+    const QStringList values = {"",         "1, 2, 3",    "@Variant",    "a=b;c#d",
+                                " padded ", "\"quoted\"", "back\\slash", "k\xc3\xa9lvin \xc2\xb5m"};
     {
         TRegIniFile ini;
         for (int i = 0; i < values.size(); ++i)

@@ -50,10 +50,10 @@ TEST_F(UiControls, RadioGroupRunsClickWhenIndexChangesFromCode)
     g->OnClick = [&] { seen.push_back(g->ItemIndex()); };
 
     g->setItemIndex(2);
-    g->setItemIndex(2);   // unchanged: no click
+    g->setItemIndex(2); // unchanged: no click
     g->setItemIndex(0);
     g->setItemIndex(-1);
-    g->setItemIndex(9);   // brought into range: the last item
+    g->setItemIndex(9); // brought into range: the last item
     EXPECT_EQ(seen, (std::vector<int>{2, 0, -1, 3}));
     EXPECT_TRUE(g->button(3)->isChecked());
     EXPECT_FALSE(g->button(0)->isChecked());
@@ -76,7 +76,7 @@ TEST_F(UiControls, RadioGroupUserChoiceRunsClickThroughGuard)
     QTest::mouseClick(g->button(1), Qt::LeftButton, {}, onMark);
     EXPECT_EQ(g->ItemIndex(), 1);
     EXPECT_EQ(clicks, 1);
-    QTest::mouseClick(g->button(1), Qt::LeftButton, {}, onMark);   // already chosen
+    QTest::mouseClick(g->button(1), Qt::LeftButton, {}, onMark); // already chosen
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(boxes.empty());
 
@@ -98,17 +98,17 @@ TEST_F(UiControls, CheckBoxRunsClickOnEveryChangeOfState)
     c->OnClick = [&] { clicks.push_back(c->Checked()); };
     c->OnMouseUp = [&] {
         ++mouseUps;
-        EXPECT_EQ(c->Checked(), clicks.back());   // the new state is in place
+        EXPECT_EQ(c->Checked(), clicks.back()); // the new state is in place
     };
 
     c->setChecked(true);
-    c->setChecked(true);   // unchanged: no click
-    static_cast<QAbstractButton*>(c)->setChecked(false);   // through the base class
+    c->setChecked(true);                                 // unchanged: no click
+    static_cast<QAbstractButton*>(c)->setChecked(false); // through the base class
     c->setFocus();
     QTest::keyClick(c, Qt::Key_Space);
     QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, 12));
     EXPECT_EQ(clicks, (std::vector<bool>{true, false, true, false}));
-    EXPECT_EQ(mouseUps, 1);   // the keyboard gives no mouse-up
+    EXPECT_EQ(mouseUps, 1); // the keyboard gives no mouse-up
 }
 
 TEST_F(UiControls, CheckBoxHandlerFailureFromCodeReachesCaller)
@@ -131,12 +131,12 @@ TEST_F(UiControls, EditMaxLengthLimitsTypingNotCode)
     QTest::keyClicks(e, QStringLiteral("1234567"));
     EXPECT_EQ(e->text(), QStringLiteral("12345"));
 
-    e->setText(QStringLiteral("Enter amount here "));   // longer than 5, kept whole
+    e->setText(QStringLiteral("Enter amount here ")); // longer than 5, kept whole
     EXPECT_EQ(e->text(), QStringLiteral("Enter amount here "));
     e->end(false);
     QTest::keyClicks(e, QStringLiteral("x"));
     EXPECT_EQ(e->text(), QStringLiteral("Enter amount here "));
-    QTest::keyClick(e, Qt::Key_Backspace);   // shrinking is allowed
+    QTest::keyClick(e, Qt::Key_Backspace); // shrinking is allowed
     EXPECT_EQ(e->text(), QStringLiteral("Enter amount here"));
 
     e->clear();
@@ -326,8 +326,11 @@ TEST_F(UiControls, PanelShowsCaptionAndReactsToClick)
 }
 
 struct GaugeCase {
+    const char* name;
     int min, max, progress, percent;
 };
+
+void PrintTo(const GaugeCase& c, std::ostream* os) { *os << c.name; }
 
 class UiGauge : public ::testing::TestWithParam<GaugeCase> {};
 
@@ -341,10 +344,15 @@ TEST_P(UiGauge, PercentOfTheWay)
     EXPECT_EQ(g.text(), QString::number(GetParam().percent) + "%");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, UiGauge,
-                         ::testing::Values(GaugeCase{0, 100, 80, 80}, GaugeCase{0, 100, 0, 0},
-                                           GaugeCase{0, 100, 150, 100}, GaugeCase{0, 100, -5, 0},
-                                           GaugeCase{50, 150, 75, 25}, GaugeCase{7, 7, 7, 0}));
+                         ::testing::Values(GaugeCase{"Part", 0, 100, 80, 80}, GaugeCase{"None", 0, 100, 0, 0},
+                                           GaugeCase{"PastTheMaximum", 0, 100, 150, 100},
+                                           GaugeCase{"BelowTheMinimum", 0, 100, -5, 0},
+                                           GaugeCase{"OffsetRange", 50, 150, 75, 25},
+                                           GaugeCase{"EmptyRange", 7, 7, 7, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(UiGaugeDraw, PieFillsWithForeColour)
 {
@@ -353,7 +361,7 @@ TEST(UiGaugeDraw, PieFillsWithForeColour)
     g.setShowText(false);
     g.setForeColor(QColor(0x80, 0, 0));
     g.setBackColor(Qt::lightGray);
-    g.setProgress(50);   // the right half, clockwise from twelve o'clock
+    g.setProgress(50); // the right half, clockwise from twelve o'clock
     const QImage img = g.grab().toImage();
     EXPECT_EQ(img.pixelColor(30, 20), QColor(0x80, 0, 0));
     EXPECT_EQ(img.pixelColor(10, 20), QColor(Qt::lightGray));

@@ -46,8 +46,8 @@ protected:
         xbase::TApolloEnv::instance().Deleted = true;
         const xbase::TableLayout* layout = xbase::findLayout("GRIDFACT.DBF");
         xbase::TApollo::CreateTable(path(), "GRIDFACT.DBF", layout->fields);
-        appendStored({{"foot", "ft", "F"}, {"inch", "in", "T"}, {"meter", "m", "F"}, {"mile", "mi", "T"},
-                      {"yard", "yd", "F"}});
+        appendStored(
+            {{"foot", "ft", "F"}, {"inch", "in", "T"}, {"meter", "m", "F"}, {"mile", "mi", "T"}, {"yard", "yd", "F"}});
 
         table.Name = "tblTarg";
         table.DatabaseName = path();
@@ -179,7 +179,7 @@ TEST_F(UiGrid, InPlaceEditPostsThroughTheTable)
     editor->selectAll();
     QTest::keyClicks(editor, "metre");
     QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();   // the view commits an editor once Return is through
+    QApplication::processEvents(); // the view commits an editor once Return is through
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(storedAbbr()["meter"], "metre");
     EXPECT_EQ(cell(2, 1), "metre");
@@ -207,7 +207,7 @@ TEST_F(UiGrid, RefusedInsertAddsNothingAndShowsNothing)
     table.MoveToRow(1);
     QTest::keyClick(grid, Qt::Key_Insert);
     table.MoveToRow(4);
-    QTest::keyClick(grid, Qt::Key_Down);   // below the last row: append
+    QTest::keyClick(grid, Qt::Key_Down); // below the last row: append
     EXPECT_EQ(grid->model()->rowCount(), 5);
     EXPECT_EQ(table.State(), dataset::TDataSetState::dsBrowse);
     EXPECT_EQ(table.CurrentRow(), 4);
@@ -257,7 +257,7 @@ TEST_F(UiGrid, DrawHookSeesEachCellsRowAndPaintsIt)
         }
         TDBGrid::DefaultDrawDataCell(p, rect, field);
     };
-    table.MoveToRow(1);   // "inch", a multiple, selected
+    table.MoveToRow(1); // "inch", a multiple, selected
     const QImage img = grid->viewport()->grab().toImage();
     ASSERT_EQ(multipleOfRow.size(), 5u);
     EXPECT_EQ(multipleOfRow[grid->visualRect(grid->model()->index(3, 0)).top()], "T");
@@ -281,7 +281,7 @@ TEST_F(UiGrid, KeyAndDoubleClickHooks)
     };
     grid->OnDblClick = [&] { ++doubles; };
     QTest::keyClick(grid, Qt::Key_Return);
-    QTest::keyClick(grid, Qt::Key_Down);   // other keys go on as usual
+    QTest::keyClick(grid, Qt::Key_Down); // other keys go on as usual
     const QRect r = grid->visualRect(grid->model()->index(3, 0));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(enters, 1);

@@ -27,6 +27,8 @@ struct ThrowCase {
     const char* text;
 };
 
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.name; }
+
 class UiGuard : public ::testing::TestWithParam<ThrowCase> {};
 
 TEST_P(UiGuard, EndsHandlerAsTheClassSays)
@@ -49,6 +51,7 @@ TEST_P(UiGuard, EndsHandlerAsTheClassSays)
     EXPECT_EQ(boxes.last().buttons, unsigned(mbOK));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Classes, UiGuard,
     ::testing::Values(
@@ -62,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThrowCase{"StdException", [] { throw std::runtime_error("disk full"); }, true, "disk full."},
         ThrowCase{"Unknown", [] { throw 42; }, true, "An unexpected error occurred."}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct Window : QObject {
     int runs = 0;

@@ -126,7 +126,7 @@ TEST_F(UiHint, MouseOverControlPutsItsHintInTheSlot)
 
     enter(amount);
     leave(amount);
-    enter(plain);   // no hint of its own: the window's
+    enter(plain); // no hint of its own: the window's
     leave(plain);
     leave(&window);
     EXPECT_EQ(shown, (std::vector<QString>{"Amount to be converted", "Conversion", ""}));
@@ -140,12 +140,12 @@ TEST_F(UiHint, SlotBelongsToOneWindowAtATime)
     Application().setOnHint(mainWindow.get(), [&] { main.push_back(Application().Hint()); });
     Application().setOnHint(dlg.get(), [&] { dialog.push_back(Application().Hint()); });
     Application().setHint("a");
-    Application().clearOnHint(mainWindow.get());   // not the holder: stays
+    Application().clearOnHint(mainWindow.get()); // not the holder: stays
     Application().setHint("b");
     EXPECT_TRUE(main.empty());
     EXPECT_EQ(dialog, (std::vector<QString>{"a", "b"}));
 
-    dlg.reset();   // a destroyed holder's handler is dropped
+    dlg.reset(); // a destroyed holder's handler is dropped
     Application().setHint("c");
     EXPECT_FALSE(Application().hasOnHint());
     EXPECT_EQ(dialog.size(), 2u);

@@ -25,9 +25,11 @@ struct BoxCase {
     const char* caption;
     QMessageBox::Icon icon;
     std::vector<QMessageBox::StandardButton> shown;
-    QMessageBox::StandardButton press;   // NoButton: Escape
+    QMessageBox::StandardButton press; // NoButton: Escape
     int answer;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class UiMessageBox : public ::testing::TestWithParam<BoxCase> {};
 
@@ -46,7 +48,7 @@ TEST_P(UiMessageBox, ShowsButtonsAndAnswers)
             EXPECT_NE(box->button(b), nullptr) << c.name;
         checked = true;
         if (c.press == QMessageBox::NoButton)
-            box->reject();   // what Escape and the close box do
+            box->reject(); // what Escape and the close box do
         else
             box->button(c.press)->click();
     });
@@ -56,6 +58,7 @@ TEST_P(UiMessageBox, ShowsButtonsAndAnswers)
     EXPECT_EQ(answer, c.answer);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sets, UiMessageBox,
     ::testing::Values(
@@ -74,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"ErrorOkHelp", TMsgDlgType::mtError, mbOK | mbHelp, "Error", QMessageBox::Critical,
                 {QMessageBox::Ok, QMessageBox::Help}, QMessageBox::Ok, mrOk}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(UiMessageBoxHelp, HelpButtonOpensTopicAndLeavesBoxOpen)
 {

@@ -88,10 +88,7 @@ TEST_F(UiPrinting, TextLinesArePrintedInOrderWithTabsAndLongLinesWrapped)
 {
     const QString longLine = "12 feet is equivalent to: 3.6576 meters " + QString(40, 'x') + " END-OF-LINE";
     const QStringList lines = {
-        "Converting from feet to meters",
-        "Description\t\t\tRounding Error\t\t\tDerivation",
-        "",
-        longLine,
+        "Converting from feet to meters",          "Description\t\t\tRounding Error\t\t\tDerivation", "", longLine,
         "Conversion Kemto Freeware Version 4.1.2",
     };
     printTextLines(lines, QFont("Arial", 10));

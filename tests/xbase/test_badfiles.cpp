@@ -29,13 +29,19 @@ const BadCase badCases[] = {
     {"Empty", [](std::string& b) { b.clear(); }, "too short"},
     {"CutInsideHeader", [](std::string& b) { b.resize(20); }, "too short"},
     {"CutInsideDescriptors", [](std::string& b) { b.resize(80); }, "runs past the end of the file"},
-    {"CutInsideRecords", [](std::string& b) { b.resize(header + recordLength + 4); }, "record count 3 runs past the end"},
+    {"CutInsideRecords", [](std::string& b) { b.resize(header + recordLength + 4); },
+     "record count 3 runs past the end"},
     {"CountPastTheEnd", [](std::string& b) { b[4] = 100; }, "record count 100 runs past the end"},
     {"HeaderLengthTooSmall", [](std::string& b) { put16(b, 8, 40); }, "header length 40 is too small"},
     {"HeaderLengthPastTheEnd", [](std::string& b) { put16(b, 8, 60000); }, "header length 60000 runs past"},
     {"HeaderLengthCutsDescriptors", [](std::string& b) { put16(b, 8, 70); }, "not ended"},
     {"RecordLengthWrong", [](std::string& b) { put16(b, 10, 12); }, "record length 12 does not match"},
-    {"NoTerminator", [](std::string& b) { b[96] = 'X'; std::fill(b.begin() + 97, b.begin() + static_cast<long>(header), 'X'); }, "not ended"},
+    {"NoTerminator",
+     [](std::string& b) {
+         b[96] = 'X';
+         std::fill(b.begin() + 97, b.begin() + static_cast<long>(header), 'X');
+     },
+     "not ended"},
     {"UnknownFieldType", [](std::string& b) { b[32 + 11] = 'X'; }, "type X"},
     {"MemoField", [](std::string& b) { b[32 + 11] = 'M'; }, "memo"},
     {"ZeroWidthField", [](std::string& b) { b[32 + 16] = 0; }, "field descriptor"},
@@ -94,7 +100,7 @@ TEST_F(XBaseTest, MissingEndMarkIsNoDamage)
 {
     TApollo::CreateTable(dir.path, "SOUND", {{"NAME", 'C', 6, 0}});
     std::string bytes = readFile(dir.file("SOUND.dbf"));
-    bytes.pop_back();  // no end mark at all
+    bytes.pop_back(); // no end mark at all
     writeFile(dir.file("SOUND.dbf"), bytes);
     TApollo t;
     t.Open(dir.path, "SOUND");

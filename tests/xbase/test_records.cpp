@@ -9,8 +9,8 @@ namespace kemto::xbase::test {
 namespace {
 
 const std::vector<FieldDef> mixedFields = {
-    {"NAME", 'C', 10, 0}, {"COUNT", 'N', 5, 0},  {"PRICE", 'N', 8, 2},
-    {"RATIO", 'F', 20, 0}, {"OK", 'L', 1, 0},     {"WHEN", 'D', 8, 0},
+    {"NAME", 'C', 10, 0},  {"COUNT", 'N', 5, 0}, {"PRICE", 'N', 8, 2},
+    {"RATIO", 'F', 20, 0}, {"OK", 'L', 1, 0},    {"WHEN", 'D', 8, 0},
 };
 
 class RecordTest : public XBaseTest {
@@ -71,18 +71,19 @@ INSTANTIATE_TEST_SUITE_P(Fields, NumberCases, ::testing::ValuesIn(numberCases),
 
 TEST_F(RecordTest, RefusesWhatAFieldCannotHold)
 {
-    EXPECT_THROW(rec.SetNumber(1, 123456), EXBaseError);       // 6 digits in N 5
+    EXPECT_THROW(rec.SetNumber(1, 123456), EXBaseError); // 6 digits in N 5
+    EXPECT_THROW(rec.SetNumber(1, 1e200L), EXBaseError); // 201 digits, never a stand-in such as "*"
     EXPECT_THROW(rec.SetString(0, "eleven char"), EXBaseError);
-    rec.SetString(0, "ten chars!     ");                       // trailing blanks only: fits
+    rec.SetString(0, "ten chars!     "); // trailing blanks only: fits
     EXPECT_EQ(rec.GetString(0), "ten chars!");
     try {
-        rec.SetString(0, "\xe4\xb8\xad");  // a CJK character
+        rec.SetString(0, "\xe4\xb8\xad"); // a CJK character
         FAIL();
     } catch (const EXBaseError& e) {
         EXPECT_NE(std::string(e.what()).find("\xe4\xb8\xad"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("NAME"), std::string::npos);
     }
-    EXPECT_THROW(rec.SetString(0, "\xff"), EXBaseError);      // not UTF-8
+    EXPECT_THROW(rec.SetString(0, "\xff"), EXBaseError); // not UTF-8
     EXPECT_THROW(rec.SetString(1, "12x"), EXBaseError);
     EXPECT_THROW(rec.SetDate(5, Date{2023, 2, 29}), EXBaseError);
     EXPECT_THROW(rec.SetNumber(3, HUGE_VALL), EXBaseError);
@@ -91,7 +92,7 @@ TEST_F(RecordTest, RefusesWhatAFieldCannotHold)
 
 TEST_F(RecordTest, TextIsCp1252OnDiskAndUtf8Outside)
 {
-    rec.SetString(0, "\xc3\xa9t\xc3\xa9 \xe2\x82\xac");  // "été €"
+    rec.SetString(0, "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"); // "été €"
     EXPECT_EQ(stored(0), std::string("\xe9t\xe9 \x80     "));
     EXPECT_EQ(rec.GetString(0), "\xc3\xa9t\xc3\xa9 \xe2\x82\xac     ");
 }

@@ -15,15 +15,15 @@ const char* const unitFilter = "(TARGET =\"T\") .and. SI";
 struct SeekCase {
     const char* name;
     const char* tag;
-    const char* low;     // nullptr: no scope
+    const char* low; // nullptr: no scope
     const char* high;
-    const char* filter;  // "" none
+    const char* filter; // "" none
     bool soft;
     bool exact;
     bool deletedHidden;
     std::string key;
     bool found;
-    const char* lands;   // LONG of the record landed on, "<EOF>"
+    const char* lands; // LONG of the record landed on, "<EOF>"
 };
 
 void PrintTo(const SeekCase& c, std::ostream* os) { *os << c.name; }
@@ -41,22 +41,32 @@ const SeekCase seekCases[] = {
     {"HardMissIsEof", "TARGLONG", standardLow, standardHigh, "", false, false, true, "Tfox", false, "<EOF>"},
     {"SoftPastLastIsEof", "TARGLONG", standardLow, standardHigh, "", true, false, true, "Tz", false, "<EOF>"},
     {"EmptyTextFindsFirstInScope", "TARGLONG", standardLow, standardHigh, "", true, false, true, "T", true, "acre"},
-    {"DigitNameOutsideStandardScope", "TARGLONG", standardLow, standardHigh, "", false, false, true, "T9 volts", false, "<EOF>"},
+    {"DigitNameOutsideStandardScope", "TARGLONG", standardLow, standardHigh, "", false, false, true, "T9 volts", false,
+     "<EOF>"},
     {"DigitNameFoundWithoutScope", "TARGLONG", nullptr, nullptr, "", false, false, true, "T9 volts", true, "9 volts"},
-    {"ExactPaddedKeyFindsWholeName", "TARGLONG", standardLow, standardHigh, "", false, true, true, padded("Tmeters", 38), true, "meters"},
+    {"ExactPaddedKeyFindsWholeName", "TARGLONG", standardLow, standardHigh, "", false, true, true,
+     padded("Tmeters", 38), true, "meters"},
     {"ExactPadsShortKey", "TARGLONG", standardLow, standardHigh, "", false, true, true, "Tmeters", true, "meters"},
-    {"ExactRefusesPrefix", "TARGLONG", standardLow, standardHigh, "", false, true, true, padded("Tmeter", 38), false, "<EOF>"},
+    {"ExactRefusesPrefix", "TARGLONG", standardLow, standardHigh, "", false, true, true, padded("Tmeter", 38), false,
+     "<EOF>"},
     {"ExactSoftMissLandsNext", "TARGLONG", standardLow, standardHigh, "", true, true, true, "Tmeter", false, "meters"},
-    {"PrefixFindsShortestFirst", "TARGLONG", standardLow, standardHigh, "", false, false, true, "Tmeters", true, "meters"},
+    {"PrefixFindsShortestFirst", "TARGLONG", standardLow, standardHigh, "", false, false, true, "Tmeters", true,
+     "meters"},
     {"DeletedSkipped", "TARGLONG", standardLow, standardHigh, "", true, false, true, "Tgal", false, "kelvin"},
-    {"DeletedShownWhenSwitchedOff", "TARGLONG", standardLow, standardHigh, "", true, false, false, "Tgal", true, "gallons"},
+    {"DeletedShownWhenSwitchedOff", "TARGLONG", standardLow, standardHigh, "", true, false, false, "Tgal", true,
+     "gallons"},
     {"FilterSkipsNonSi", "TARGLONG", standardLow, standardHigh, unitFilter, true, false, true, "Tf", false, "kelvin"},
-    {"FilterByGroup", "TARGLONG", standardLow, standardHigh, "(TARGET =\"T\") .and. (GC = 2)", true, false, true, "Ta", false, "foot-pounds"},
-    {"FilterGroupEightShowsNothing", "TARGLONG", standardLow, standardHigh, "(TARGET =\"T\").and.(GC = 8)", true, false, true, "T", false, "<EOF>"},
-    {"FilterHidesTargetOfChainTest", "TARGLONG", standardLow, standardHigh, unitFilter, false, true, true, padded("Tfeet", 38), false, "<EOF>"},
-    {"NewUnitsOutsideScope", "TARGLONG", standardLow, standardHigh, "", false, false, true, "Nfurlongs", false, "<EOF>"},
+    {"FilterByGroup", "TARGLONG", standardLow, standardHigh, "(TARGET =\"T\") .and. (GC = 2)", true, false, true, "Ta",
+     false, "foot-pounds"},
+    {"FilterGroupEightShowsNothing", "TARGLONG", standardLow, standardHigh, "(TARGET =\"T\").and.(GC = 8)", true, false,
+     true, "T", false, "<EOF>"},
+    {"FilterHidesTargetOfChainTest", "TARGLONG", standardLow, standardHigh, unitFilter, false, true, true,
+     padded("Tfeet", 38), false, "<EOF>"},
+    {"NewUnitsOutsideScope", "TARGLONG", standardLow, standardHigh, "", false, false, true, "Nfurlongs", false,
+     "<EOF>"},
     {"NewUnitsWithoutScope", "TARGLONG", nullptr, nullptr, "", false, false, true, "Nfurlongs", true, "furlongs"},
-    {"LongKeyCutToWidth", "TARGLONG", nullptr, nullptr, "", false, false, true, padded("Tkelvin", 60) + "x", true, "kelvin"},
+    {"LongKeyCutToWidth", "TARGLONG", nullptr, nullptr, "", false, false, true, padded("Tkelvin", 60) + "x", true,
+     "kelvin"},
     {"LongDescDuplicateTest", "LONGDESC", nullptr, nullptr, "", false, true, true, padded("acre", 37), true, "acre"},
     {"SoftSeekBelowAScopeThatAdmitsNothing", "TARGLONG", "Tm", "Tb", "", true, false, true, "Ta", false, "<EOF>"},
     {"LongDescAaScopeDropsZ", "LONGDESC", "aaaaaa", "yzzzzzz", "", true, false, true, "z", false, "<EOF>"},
@@ -110,14 +120,16 @@ struct ScopeCase {
     const char* name;
     const char* low;
     const char* high;
-    std::vector<std::string> walk;  // TARGLONG order, first to last
+    std::vector<std::string> walk; // TARGLONG order, first to last
 };
 
 void PrintTo(const ScopeCase& c, std::ostream* os) { *os << c.name; }
 
 const ScopeCase scopeCases[] = {
     {"DesignBounds", "Tb", "Tm", {"feet", "foot-pounds", "fortnights", "kelvin", "meters", "meters per second"}},
-    {"Standard", standardLow, standardHigh,
+    {"Standard",
+     standardLow,
+     standardHigh,
      {"acre", "feet", "foot-pounds", "fortnights", "kelvin", "meters", "meters per second", "newtons"}},
     {"Empty", "Tq", "Tr", {}},
 };
@@ -190,7 +202,7 @@ TEST_F(XBaseTest, GoToAHiddenRecordLandsOnTheNextVisibleOne)
     TApollo t;
     t.Open(dir.path, "UNITS.DBF");
     t.SetOrder(t.TagArea("LONGDESC"));
-    t.Go(12);  // gallons, deleted
+    t.Go(12); // gallons, deleted
     EXPECT_EQ(current(t), "kelvin");
     t.Go(3);
     EXPECT_EQ(current(t), "meters");
@@ -256,7 +268,7 @@ TEST_F(XBaseTest, PackRenumbersAndEveryHandleGoesOn)
     b.Open(dir.path, "UNITS.DBF");
     b.SetOrder(b.TagArea("LONGDESC"));
     a.Go(2);
-    a.Delete();  // kelvin
+    a.Delete(); // kelvin
     b.GoBottom();
     a.Pack();
     EXPECT_EQ(a.RecCount(), 11);
@@ -314,7 +326,7 @@ TEST_F(XBaseTest, KeptFilterComesBackOnReopenAndAClearedOneStaysCleared)
     t.Query("");
     t.Close();
     t.Open(dir.path, "UNITS.DBF");
-    EXPECT_EQ(t.KeyCount(), 12);  // the deleted gallons stays hidden
+    EXPECT_EQ(t.KeyCount(), 12); // the deleted gallons stays hidden
     // Order and scope do not survive a reopen: the program sets them again.
     t.SetOrder(1);
     t.SetScope("Tb", "Tm");
@@ -367,7 +379,7 @@ TEST_F(XBaseTest, MissingTableAndTagAreClearErrors)
     t.Open(dir.path, "units.dbf");
     EXPECT_EQ(t.TagArea("NOSUCH"), 0);
     EXPECT_THROW(t.SetOrder(9), EXBaseError);
-    EXPECT_THROW(t.Seek("x"), EXBaseError);  // record order has no key
+    EXPECT_THROW(t.Seek("x"), EXBaseError); // record order has no key
     EXPECT_EQ(t.TagNames(), (std::vector<std::string>{"TARGLONG", "LONGDESC", "CODE"}));
     EXPECT_EQ(t.SysProp(1009, 0), 0);
 }

@@ -22,14 +22,14 @@ constexpr Chars commaPoint{',', '.'};
 
 struct ConvCase {
     const char* name;
-    Chars chars;
+    Chars chars = pointComma;
     const char* value;
-    bool inExact;
-    int mode;
+    bool inExact = false;
+    int mode = rmStandard;
     const char* factor;
-    int power;
-    bool facExact;
-    const char* code;
+    int power = 0;
+    bool facExact = false;
+    const char* code = "rg";
     // Answer formats 0 to 3.
     const char* thou;
     const char* noThou;
@@ -42,134 +42,172 @@ struct ConvCase {
 
 std::ostream& operator<<(std::ostream& os, const ConvCase& c) { return os << c.name; }
 
+// clang-format off
 const ConvCase convCases[] = {
     // 2.54 (error 0.5/254) times an exact 1: candidates 3, 25, 254.
-    {"Standard254", pointComma, "2.54", false, 0, "1", 0, true, "rg", "2.5", "2.5", "2.5 E0", "2.5", "25"},
-    {"Liberal254", pointComma, "2.54", false, 1, "1", 0, true, "rg", "2.54", "2.54", "2.54 E0", "2.54", "254"},
-    {"BestFit254", pointComma, "2.54", false, 2, "1", 0, true, "rg", "2.54", "2.54", "2.54 E0", "2.54", "254"},
-    {"None254", pointComma, "2.54", false, 3, "1", 0, true, "rg", "2.54000000000", "2.54000000000",
-     "2.54000000000 E0", "2.540 000 000 00"},
+    {.name = "Standard254", .value = "2.54", .factor = "1", .facExact = true,
+     .thou = "2.5", .noThou = "2.5", .sci = "2.5 E0", .blanks = "2.5", .ansREOf = "25"},
+    {.name = "Liberal254", .value = "2.54", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = "2.54", .noThou = "2.54", .sci = "2.54 E0", .blanks = "2.54", .ansREOf = "254"},
+    {.name = "BestFit254", .value = "2.54", .mode = rmBestFit, .factor = "1", .facExact = true,
+     .thou = "2.54", .noThou = "2.54", .sci = "2.54 E0", .blanks = "2.54", .ansREOf = "254"},
+    {.name = "None254", .value = "2.54", .mode = rmNone, .factor = "1", .facExact = true,
+     .thou = "2.54000000000", .noThou = "2.54000000000", .sci = "2.54000000000 E0", .blanks = "2.540 000 000 00"},
     // The first candidate of 2.54 rounds by every digit that follows: 3.
-    {"FirstCandidateRoundsUp", pointComma, "2.54", true, 0, "1.0", 0, false, "rg", "3.", "3.", "3. E0", "3.", "3"},
-    {"ExactTimesExact", pointComma, "1234.5678", true, 0, "1", 0, true, "rg", "1,234.56780000", "1234.56780000",
-     "1.23456780000 E3", "1 234.567 800 00"},
-    {"ExactTimesExactComma", commaPoint, "1234,5678", true, 0, "1", 0, true, "rg", "1.234,56780000",
-     "1234,56780000", "1,23456780000 E3", "1 234,567 800 00"},
+    {.name = "FirstCandidateRoundsUp", .value = "2.54", .inExact = true, .factor = "1.0",
+     .thou = "3.", .noThou = "3.", .sci = "3. E0", .blanks = "3.", .ansREOf = "3"},
+    {.name = "ExactTimesExact", .value = "1234.5678", .inExact = true, .factor = "1", .facExact = true,
+     .thou = "1,234.56780000", .noThou = "1234.56780000", .sci = "1.23456780000 E3", .blanks = "1 234.567 800 00"},
+    {.name = "ExactTimesExactComma", .chars = commaPoint, .value = "1234,5678", .inExact = true, .factor = "1",
+     .facExact = true,
+     .thou = "1.234,56780000", .noThou = "1234,56780000", .sci = "1,23456780000 E3", .blanks = "1 234,567 800 00"},
     // Extended precision keeps the twelfth digit of exact products.
-    {"ExactFootTwelve", pointComma, "12", true, 1, "3.048", -1, true, "rg", "3.65760000000", "3.65760000000",
-     "3.65760000000 E0", "3.657 600 000 00"},
-    {"ExactTiny", pointComma, "7", true, 1, "1.1", -21, true, "rg", ".00000000000000000000770000000000",
-     ".00000000000000000000770000000000", "7.70000000000 E-21",
-     ".000 000 000 000 000 000 007 700 000 000 00"},
+    {.name = "ExactFootTwelve", .value = "12", .inExact = true, .mode = rmLiberal, .factor = "3.048", .power = -1,
+     .facExact = true,
+     .thou = "3.65760000000", .noThou = "3.65760000000", .sci = "3.65760000000 E0", .blanks = "3.657 600 000 00"},
+    {.name = "ExactTiny", .value = "7", .inExact = true, .mode = rmLiberal, .factor = "1.1", .power = -21,
+     .facExact = true,
+     .thou = ".00000000000000000000770000000000", .noThou = ".00000000000000000000770000000000",
+     .sci = "7.70000000000 E-21", .blanks = ".000 000 000 000 000 000 007 700 000 000 00"},
     // An exact half goes to the even neighbour; anything past it rounds up.
-    {"TieToEvenLiberal", pointComma, "2.45", true, 1, "1.0", 0, false, "rg", "2.4", "2.4", "2.4 E0", "2.4", "24"},
-    {"TieToEvenStandard", pointComma, "2.45", true, 0, "1.0", 0, false, "rg", "2.", "2.", "2. E0", "2.", "2"},
-    {"PastHalfRoundsUp", pointComma, "2.451", true, 1, "1.0", 0, false, "rg", "2.5", "2.5", "2.5 E0", "2.5", "25"},
-    {"TieOddRoundsUp", pointComma, "2.55", true, 1, "1.0", 0, false, "rg", "2.6", "2.6", "2.6 E0", "2.6", "26"},
+    {.name = "TieToEvenLiberal", .value = "2.45", .inExact = true, .mode = rmLiberal, .factor = "1.0",
+     .thou = "2.4", .noThou = "2.4", .sci = "2.4 E0", .blanks = "2.4", .ansREOf = "24"},
+    {.name = "TieToEvenStandard", .value = "2.45", .inExact = true, .factor = "1.0",
+     .thou = "2.", .noThou = "2.", .sci = "2. E0", .blanks = "2.", .ansREOf = "2"},
+    {.name = "PastHalfRoundsUp", .value = "2.451", .inExact = true, .mode = rmLiberal, .factor = "1.0",
+     .thou = "2.5", .noThou = "2.5", .sci = "2.5 E0", .blanks = "2.5", .ansREOf = "25"},
+    {.name = "TieOddRoundsUp", .value = "2.55", .inExact = true, .mode = rmLiberal, .factor = "1.0",
+     .thou = "2.6", .noThou = "2.6", .sci = "2.6 E0", .blanks = "2.6", .ansREOf = "26"},
     // Judged by every digit of the product, also past the twelfth: no tie.
-    {"PastHalfBeyondTwelveDigits", pointComma, "2.4500000000001", true, 1, "1.0", 0, false, "rg", "2.5", "2.5",
-     "2.5 E0", "2.5", "25"},
-    {"PastHalfFromTheFactor", pointComma, "2.45", false, 0, "1.0000000000000002", 0, true, "rg", "2.5", "2.5",
-     "2.5 E0", "2.5", "25"},
+    {.name = "PastHalfBeyondTwelveDigits", .value = "2.4500000000001", .inExact = true, .mode = rmLiberal,
+     .factor = "1.0",
+     .thou = "2.5", .noThou = "2.5", .sci = "2.5 E0", .blanks = "2.5", .ansREOf = "25"},
+    {.name = "PastHalfFromTheFactor", .value = "2.45", .factor = "1.0000000000000002", .facExact = true,
+     .thou = "2.5", .noThou = "2.5", .sci = "2.5 E0", .blanks = "2.5", .ansREOf = "25"},
     // A carry raises the exponent.
-    {"CarryLiberal", pointComma, "9.996", true, 1, "1.00", 0, false, "rg", "10.0", "10.0", "1.00 E1", "10.0", "100"},
-    {"CarryStandard", pointComma, "9.996", true, 0, "1.00", 0, false, "rg", "10.", "10.", "1.0 E1", "10.", "10"},
+    {.name = "CarryLiberal", .value = "9.996", .inExact = true, .mode = rmLiberal, .factor = "1.00",
+     .thou = "10.0", .noThou = "10.0", .sci = "1.00 E1", .blanks = "10.0", .ansREOf = "100"},
+    {.name = "CarryStandard", .value = "9.996", .inExact = true, .factor = "1.00",
+     .thou = "10.", .noThou = "10.", .sci = "1.0 E1", .blanks = "10.", .ansREOf = "10"},
     // No honest digit: the one-digit candidate already meets the error.
-    {"TooFewDigitsStandard", pointComma, "5", false, 0, "1.9", 0, true, "rg", "R.E. too high", "R.E. too high",
-     "R.E. too high", "R.E. too high"},
-    {"TooFewDigitsLiberal", pointComma, "5", false, 1, "1.9", 0, true, "rg", "R.E. too high", "R.E. too high",
-     "R.E. too high", "R.E. too high"},
-    {"TooFewDigitsNone", pointComma, "5", false, 3, "1.9", 0, true, "rg", "9.50000000000", "9.50000000000",
-     "9.50000000000 E0", "9.500 000 000 00"},
-    {"Negative", pointComma, "-2.54", false, 1, "1", 0, true, "rg", "-2.54", "-2.54", "-2.54 E0", "-2.54", "254"},
-    {"NegativeAfterBlanks", pointComma, "  -2.54 ", false, 1, "1", 0, true, "rg", "-2.54", "-2.54", "-2.54 E0",
-     "-2.54", "254"},
+    {.name = "TooFewDigitsStandard", .value = "5", .factor = "1.9", .facExact = true,
+     .thou = "R.E. too high", .noThou = "R.E. too high", .sci = "R.E. too high", .blanks = "R.E. too high"},
+    {.name = "TooFewDigitsLiberal", .value = "5", .mode = rmLiberal, .factor = "1.9", .facExact = true,
+     .thou = "R.E. too high", .noThou = "R.E. too high", .sci = "R.E. too high", .blanks = "R.E. too high"},
+    {.name = "TooFewDigitsNone", .value = "5", .mode = rmNone, .factor = "1.9", .facExact = true,
+     .thou = "9.50000000000", .noThou = "9.50000000000", .sci = "9.50000000000 E0", .blanks = "9.500 000 000 00"},
+    {.name = "Negative", .value = "-2.54", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = "-2.54", .noThou = "-2.54", .sci = "-2.54 E0", .blanks = "-2.54", .ansREOf = "254"},
+    {.name = "NegativeAfterBlanks", .value = "  -2.54 ", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = "-2.54", .noThou = "-2.54", .sci = "-2.54 E0", .blanks = "-2.54", .ansREOf = "254"},
     // A scientific amount is worth mantissa × 10^exponent wherever its
     // decimal symbol stands.
-    {"ScientificTwoIntegerDigits", pointComma, "15E3", false, 1, "1", 0, true, "rg", "15,000.", "15000.", "1.5 E4",
-     "15 000.", "15"},
-    {"ScientificPlusSign", pointComma, "+1.5E3", false, 1, "1", 0, true, "rg", "1,500.", "1500.", "1.5 E3", "1 500.",
-     "15"},
-    {"ScientificNoIntegerDigit", pointComma, "-.25E1", false, 1, "1", 0, true, "rg", "-2.5", "-2.5", "-2.5 E0",
-     "-2.5", "25"},
-    {"ScientificThousandsComma", commaPoint, "1.500,5E3", false, 1, "1", 0, true, "rg", "1.500.500,", "1500500,",
-     "1,5005 E6", "1 500 500,", "15005"},
-    {"NegativeSmallStandard", pointComma, "-4.5E-3", false, 1, "1", 0, true, "rg", "-.0045", "-.0045", "-4.5 E-3",
-     "-.004 5", "45"},
-    {"NegativeComma", commaPoint, "-1.234,5", false, 1, "1", 0, true, "rg", "-1.234,5", "-1234,5", "-1,2345 E3",
-     "-1 234,5", "12345"},
-    {"GroupingFromFourDigits", pointComma, "1234.", false, 1, "1", 0, true, "rg", "1,234.", "1234.", "1.234 E3",
-     "1 234.", "1234"},
-    {"NoGroupingBelowFour", pointComma, "123.4", false, 1, "1", 0, true, "rg", "123.4", "123.4", "1.234 E2", "123.4",
-     "1234"},
-    {"NoLeadingZero", pointComma, "2.54", false, 1, "1", -3, true, "rg", ".00254", ".00254", "2.54 E-3", ".002 54",
-     "254"},
-    {"TrailingZerosToUnits", pointComma, "1.23", false, 1, "1", 4, true, "rg", "12,300.", "12300.", "1.23 E4",
-     "12 300.", "123"},
-    {"BlankGroupsFraction", pointComma, ".12345", false, 1, "1", 0, true, "rg", ".12345", ".12345", "1.2345 E-1",
-     ".123 45", "12345"},
-    {"BlankGroupsCompleteFraction", pointComma, ".123456", false, 1, "1", 0, true, "rg", ".123456", ".123456",
-     "1.23456 E-1", ".123 456 ", "123456"},
-    {"LargeGroupsComma", commaPoint, "1.234.567", false, 1, "1", 0, true, "rg", "1.234.567,", "1234567,",
-     "1,234567 E6", "1 234 567,", "1234567"},
+    {.name = "ScientificTwoIntegerDigits", .value = "15E3", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = "15,000.", .noThou = "15000.", .sci = "1.5 E4", .blanks = "15 000.", .ansREOf = "15"},
+    {.name = "ScientificPlusSign", .value = "+1.5E3", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = "1,500.", .noThou = "1500.", .sci = "1.5 E3", .blanks = "1 500.", .ansREOf = "15"},
+    {.name = "ScientificNoIntegerDigit", .value = "-.25E1", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = "-2.5", .noThou = "-2.5", .sci = "-2.5 E0", .blanks = "-2.5", .ansREOf = "25"},
+    {.name = "ScientificThousandsComma", .chars = commaPoint, .value = "1.500,5E3", .mode = rmLiberal, .factor = "1",
+     .facExact = true,
+     .thou = "1.500.500,", .noThou = "1500500,", .sci = "1,5005 E6", .blanks = "1 500 500,", .ansREOf = "15005"},
+    {.name = "NegativeSmallStandard", .value = "-4.5E-3", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = "-.0045", .noThou = "-.0045", .sci = "-4.5 E-3", .blanks = "-.004 5", .ansREOf = "45"},
+    {.name = "NegativeComma", .chars = commaPoint, .value = "-1.234,5", .mode = rmLiberal, .factor = "1",
+     .facExact = true,
+     .thou = "-1.234,5", .noThou = "-1234,5", .sci = "-1,2345 E3", .blanks = "-1 234,5", .ansREOf = "12345"},
+    {.name = "GroupingFromFourDigits", .value = "1234.", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = "1,234.", .noThou = "1234.", .sci = "1.234 E3", .blanks = "1 234.", .ansREOf = "1234"},
+    {.name = "NoGroupingBelowFour", .value = "123.4", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = "123.4", .noThou = "123.4", .sci = "1.234 E2", .blanks = "123.4", .ansREOf = "1234"},
+    {.name = "NoLeadingZero", .value = "2.54", .mode = rmLiberal, .factor = "1", .power = -3, .facExact = true,
+     .thou = ".00254", .noThou = ".00254", .sci = "2.54 E-3", .blanks = ".002 54", .ansREOf = "254"},
+    {.name = "TrailingZerosToUnits", .value = "1.23", .mode = rmLiberal, .factor = "1", .power = 4, .facExact = true,
+     .thou = "12,300.", .noThou = "12300.", .sci = "1.23 E4", .blanks = "12 300.", .ansREOf = "123"},
+    {.name = "BlankGroupsFraction", .value = ".12345", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = ".12345", .noThou = ".12345", .sci = "1.2345 E-1", .blanks = ".123 45", .ansREOf = "12345"},
+    {.name = "BlankGroupsCompleteFraction", .value = ".123456", .mode = rmLiberal, .factor = "1", .facExact = true,
+     .thou = ".123456", .noThou = ".123456", .sci = "1.23456 E-1", .blanks = ".123 456 ", .ansREOf = "123456"},
+    {.name = "LargeGroupsComma", .chars = commaPoint, .value = "1.234.567", .mode = rmLiberal, .factor = "1",
+     .facExact = true,
+     .thou = "1.234.567,", .noThou = "1234567,", .sci = "1,234567 E6", .blanks = "1 234 567,", .ansREOf = "1234567"},
     // The larger error wins: a 3-digit factor limits a 5-digit amount.
-    {"FactorLimits", pointComma, "1.2345", false, 1, "3.05", 0, false, "rg", "3.77", "3.77", "3.77 E0", "3.77",
-     "377"},
-    {"FactorLimitsComma", commaPoint, "1,2345", false, 0, "3,05", 0, false, "rg", "3,8", "3,8", "3,8 E0", "3,8",
-     "38"},
+    {.name = "FactorLimits", .value = "1.2345", .mode = rmLiberal, .factor = "3.05",
+     .thou = "3.77", .noThou = "3.77", .sci = "3.77 E0", .blanks = "3.77", .ansREOf = "377"},
+    {.name = "FactorLimitsComma", .chars = commaPoint, .value = "1,2345", .factor = "3,05",
+     .thou = "3,8", .noThou = "3,8", .sci = "3,8 E0", .blanks = "3,8", .ansREOf = "38"},
     // A zero amount is exactly zero, whatever the factor.
-    {"ZeroAmount", pointComma, "0", false, 1, "2.54", 0, false, "rg", "0", "0", "0 E0", "0", "254"},
-    {"ZeroAmountExact", pointComma, "0.00", true, 0, "2.54", 0, true, "rg", "0", "0", "0 E0", "0"},
-    {"ZeroAmountComma", commaPoint, "0,0", false, 0, "2,54", 0, true, "rg", "0", "0", "0 E0", "0"},
+    {.name = "ZeroAmount", .value = "0", .mode = rmLiberal, .factor = "2.54",
+     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0", .ansREOf = "254"},
+    {.name = "ZeroAmountExact", .value = "0.00", .inExact = true, .factor = "2.54", .facExact = true,
+     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0"},
+    {.name = "ZeroAmountComma", .chars = commaPoint, .value = "0,0", .factor = "2,54", .facExact = true,
+     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0"},
     // Temperatures: the factor is exact, the amount's own error rules.
-    {"FahrenheitBoiling", pointComma, "212", false, 0, "1.0000", 0, true, "fc", "100.", "100.", "1.00 E2", "100.",
-     "100"},
-    {"FahrenheitFreezing", pointComma, "32", false, 0, "1.0000", 0, true, "fc", "0", "0", "0 E0", "0", "32"},
-    {"KelvinToCelsiusZero", pointComma, "273.15", false, 1, "1.0000", 0, true, "kc", "0", "0", "0 E0", "0",
-     "27315"},
-    {"MinusFortyExact", pointComma, "-40", true, 0, "1.0000", 0, true, "fc", "-40.0000000000", "-40.0000000000",
-     "-4.00000000000 E1", "-40.000 000 000 0"},
-    {"ZeroCelsiusIsExact", pointComma, "0", false, 0, "1.0000", 0, true, "cf", "32.0000000000", "32.0000000000",
-     "3.20000000000 E1", "32.000 000 000 0"},
-    {"ZeroKelvinToFahrenheit", pointComma, "0", false, 0, "1.0000", 0, true, "kf", "-459.670000000",
-     "-459.670000000", "-4.59670000000 E2", "-459.670 000 000 "},
-    {"ZeroRankineToFahrenheit", pointComma, "0", false, 0, "1.0000", 0, true, "rf", "-459.670000000",
-     "-459.670000000", "-4.59670000000 E2", "-459.670 000 000 "},
-    {"ZeroRankineToKelvin", pointComma, "0", false, 0, "1.0000", 0, true, "rk", "0", "0", "0 E0", "0"},
-    {"KelvinToRankine", pointComma, "300.0", false, 1, "1.0000", 0, true, "kr", "540.0", "540.0", "5.400 E2",
-     "540.0", "5400"},
-    {"AmbiguousZerosTooFew", pointComma, "300.", false, 1, "1.0000", 0, true, "kr", "R.E. too high",
-     "R.E. too high", "R.E. too high", "R.E. too high"},
+    {.name = "FahrenheitBoiling", .value = "212", .factor = "1.0000", .facExact = true, .code = "fc",
+     .thou = "100.", .noThou = "100.", .sci = "1.00 E2", .blanks = "100.", .ansREOf = "100"},
+    {.name = "FahrenheitFreezing", .value = "32", .factor = "1.0000", .facExact = true, .code = "fc",
+     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0", .ansREOf = "32"},
+    {.name = "KelvinToCelsiusZero", .value = "273.15", .mode = rmLiberal, .factor = "1.0000", .facExact = true,
+     .code = "kc",
+     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0", .ansREOf = "27315"},
+    {.name = "MinusFortyExact", .value = "-40", .inExact = true, .factor = "1.0000", .facExact = true, .code = "fc",
+     .thou = "-40.0000000000", .noThou = "-40.0000000000", .sci = "-4.00000000000 E1", .blanks = "-40.000 000 000 0"},
+    {.name = "ZeroCelsiusIsExact", .value = "0", .factor = "1.0000", .facExact = true, .code = "cf",
+     .thou = "32.0000000000", .noThou = "32.0000000000", .sci = "3.20000000000 E1", .blanks = "32.000 000 000 0"},
+    {.name = "ZeroKelvinToFahrenheit", .value = "0", .factor = "1.0000", .facExact = true, .code = "kf",
+     .thou = "-459.670000000", .noThou = "-459.670000000", .sci = "-4.59670000000 E2", .blanks = "-459.670 000 000 "},
+    {.name = "ZeroRankineToFahrenheit", .value = "0", .factor = "1.0000", .facExact = true, .code = "rf",
+     .thou = "-459.670000000", .noThou = "-459.670000000", .sci = "-4.59670000000 E2", .blanks = "-459.670 000 000 "},
+    {.name = "ZeroRankineToKelvin", .value = "0", .factor = "1.0000", .facExact = true, .code = "rk",
+     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0"},
+    {.name = "KelvinToRankine", .value = "300.0", .mode = rmLiberal, .factor = "1.0000", .facExact = true,
+     .code = "kr",
+     .thou = "540.0", .noThou = "540.0", .sci = "5.400 E2", .blanks = "540.0", .ansREOf = "5400"},
+    {.name = "AmbiguousZerosTooFew", .value = "300.", .mode = rmLiberal, .factor = "1.0000", .facExact = true,
+     .code = "kr",
+     .thou = "R.E. too high", .noThou = "R.E. too high", .sci = "R.E. too high", .blanks = "R.E. too high"},
     // An offset formula carries the amount's absolute error: -17.50 °C
     // (±0.005) is 0.50 °F (±0.009); -17.5 °C leaves no honest digit.
-    {"CelsiusComma", commaPoint, "-17,50", false, 1, "1,0000", 0, true, "cf", ",50", ",50", "5,0 E-1", ",50", "50"},
-    {"CelsiusNearZeroTooFew", commaPoint, "-17,5", false, 1, "1,0000", 0, true, "cf", "R.E. too high",
-     "R.E. too high", "R.E. too high", "R.E. too high"},
-    {"KelvinNearZeroTooFew", pointComma, "273.2", false, 1, "1.0000", 0, true, "kc", "R.E. too high",
-     "R.E. too high", "R.E. too high", "R.E. too high"},
-    {"OffsetKeepsTheTenthsStandard", pointComma, "0.5", false, 0, "1.0000", 0, true, "ck", "273.6", "273.6",
-     "2.736 E2", "273.6", "2736"},
-    {"OffsetKeepsTheTenthsLiberal", pointComma, "0.5", false, 1, "1.0000", 0, true, "ck", "273.65", "273.65",
-     "2.7365 E2", "273.65", "27365"},
-    {"OffsetLosesTheDigitsItCannotKeep", pointComma, "300.0", false, 0, "1.0000", 0, true, "kc", "26.8", "26.8",
-     "2.68 E1", "26.8", "268"},
-    {"SlopeScalesTheError", pointComma, "-40.0", false, 0, "1.0000", 0, true, "fc", "-40.0", "-40.0", "-4.00 E1",
-     "-40.0", "400"},
-    {"TemperatureTieToEven", pointComma, "2.5", false, 0, "1.0000", 0, true, "cf", "36.", "36.", "3.6 E1", "36.",
-     "36"},
+    {.name = "CelsiusComma", .chars = commaPoint, .value = "-17,50", .mode = rmLiberal, .factor = "1,0000",
+     .facExact = true, .code = "cf",
+     .thou = ",50", .noThou = ",50", .sci = "5,0 E-1", .blanks = ",50", .ansREOf = "50"},
+    {.name = "CelsiusNearZeroTooFew", .chars = commaPoint, .value = "-17,5", .mode = rmLiberal, .factor = "1,0000",
+     .facExact = true, .code = "cf",
+     .thou = "R.E. too high", .noThou = "R.E. too high", .sci = "R.E. too high", .blanks = "R.E. too high"},
+    {.name = "KelvinNearZeroTooFew", .value = "273.2", .mode = rmLiberal, .factor = "1.0000", .facExact = true,
+     .code = "kc",
+     .thou = "R.E. too high", .noThou = "R.E. too high", .sci = "R.E. too high", .blanks = "R.E. too high"},
+    {.name = "OffsetKeepsTheTenthsStandard", .value = "0.5", .factor = "1.0000", .facExact = true, .code = "ck",
+     .thou = "273.6", .noThou = "273.6", .sci = "2.736 E2", .blanks = "273.6", .ansREOf = "2736"},
+    {.name = "OffsetKeepsTheTenthsLiberal", .value = "0.5", .mode = rmLiberal, .factor = "1.0000", .facExact = true,
+     .code = "ck",
+     .thou = "273.65", .noThou = "273.65", .sci = "2.7365 E2", .blanks = "273.65", .ansREOf = "27365"},
+    {.name = "OffsetLosesTheDigitsItCannotKeep", .value = "300.0", .factor = "1.0000", .facExact = true, .code = "kc",
+     .thou = "26.8", .noThou = "26.8", .sci = "2.68 E1", .blanks = "26.8", .ansREOf = "268"},
+    {.name = "SlopeScalesTheError", .value = "-40.0", .factor = "1.0000", .facExact = true, .code = "fc",
+     .thou = "-40.0", .noThou = "-40.0", .sci = "-4.00 E1", .blanks = "-40.0", .ansREOf = "400"},
+    {.name = "TemperatureTieToEven", .value = "2.5", .factor = "1.0000", .facExact = true, .code = "cf",
+     .thou = "36.", .noThou = "36.", .sci = "3.6 E1", .blanks = "36.", .ansREOf = "36"},
     // Exact temperatures near zero: every digit from the exact formula.
-    {"ExactKelvinNearZero", pointComma, "273.1500000001", true, 1, "1.0000", 0, true, "kc",
-     ".000000000100000000000", ".000000000100000000000", "1.00000000000 E-10",
-     ".000 000 000 100 000 000 000 "},
-    {"ExactFahrenheitNearZero", pointComma, "32.0000001", true, 1, "1.0000", 0, true, "fc",
-     ".0000000555555555556", ".0000000555555555556", "5.55555555556 E-8", ".000 000 055 555 555 555 6"},
-    {"RankineToCelsiusZero", pointComma, "491.67", false, 1, "1.0000", 0, true, "rc", "0", "0", "0 E0", "0",
-     "49167"},
+    {.name = "ExactKelvinNearZero", .value = "273.1500000001", .inExact = true, .mode = rmLiberal, .factor = "1.0000",
+     .facExact = true, .code = "kc",
+     .thou = ".000000000100000000000", .noThou = ".000000000100000000000", .sci = "1.00000000000 E-10",
+     .blanks = ".000 000 000 100 000 000 000 "},
+    {.name = "ExactFahrenheitNearZero", .value = "32.0000001", .inExact = true, .mode = rmLiberal, .factor = "1.0000",
+     .facExact = true, .code = "fc",
+     .thou = ".0000000555555555556", .noThou = ".0000000555555555556", .sci = "5.55555555556 E-8",
+     .blanks = ".000 000 055 555 555 555 6"},
+    {.name = "RankineToCelsiusZero", .value = "491.67", .mode = rmLiberal, .factor = "1.0000", .facExact = true,
+     .code = "rc",
+     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0", .ansREOf = "49167"},
     // A factor beyond the old 6-byte range fits the extended one.
-    {"PowerThirtyNine", pointComma, "2.54", false, 1, "1", 39, true, "rg",
-     "2,540,000,000,000,000,000,000,000,000,000,000,000,000.", "2540000000000000000000000000000000000000.",
-     "2.54 E39", "2 540 000 000 000 000 000 000 000 000 000 000 000 000.", "254"},
+    {.name = "PowerThirtyNine", .value = "2.54", .mode = rmLiberal, .factor = "1", .power = 39, .facExact = true,
+     .thou = "2,540,000,000,000,000,000,000,000,000,000,000,000,000.",
+     .noThou = "2540000000000000000000000000000000000000.", .sci = "2.54 E39",
+     .blanks = "2 540 000 000 000 000 000 000 000 000 000 000 000 000.", .ansREOf = "254"},
 };
+// clang-format on
 
 class CruncherConversion : public ::testing::TestWithParam<ConvCase> {};
 
@@ -201,8 +239,8 @@ struct ErrorCase {
     const char* value;
     const char* factor;
     bool facExact;
-    const char* inDigits;   // after ambiguous zeros are dropped
-    const char* facDigits;  // nullptr: exact
+    const char* inDigits;  // after ambiguous zeros are dropped
+    const char* facDigits; // nullptr: exact
 };
 
 const ErrorCase errorCases[] = {
@@ -276,10 +314,10 @@ struct SciCase {
 };
 
 const SciCase sciCases[] = {
-    {"1.5E-1", ".15", false, 0},      {"1.5E-3", ".0015", false, 0},   {"1.234E2", "123.4", false, 0},
-    {"1.234E3", "1234.", false, 0},   {"1.5E3", "1500.", false, 2},    {"-1.5E3", "1500.", true, 2},
-    {"15E3", "15000.", false, 3},     {"2.5e0", "2.5", false, 0},      {"1.5 E+2", "150.", false, 1},
-    {"+1.5E3", "1500.", false, 2},    {".25E1", "2.5", false, 0},      {"12.5E1", "125.", false, 0},
+    {"1.5E-1", ".15", false, 0},         {"1.5E-3", ".0015", false, 0},  {"1.234E2", "123.4", false, 0},
+    {"1.234E3", "1234.", false, 0},      {"1.5E3", "1500.", false, 2},   {"-1.5E3", "1500.", true, 2},
+    {"15E3", "15000.", false, 3},        {"2.5e0", "2.5", false, 0},     {"1.5 E+2", "150.", false, 1},
+    {"+1.5E3", "1500.", false, 2},       {".25E1", "2.5", false, 0},     {"12.5E1", "125.", false, 0},
     {"1,500.5E3", "1500500.", false, 2}, {" -1.5E3 ", "1500.", true, 2}, {"0.05E3", "0050.", false, 1},
 };
 
@@ -310,22 +348,14 @@ struct StripCase {
 };
 
 const StripCase stripCases[] = {
-    {"1,500", '.', "1500", 0, 2},
-    {"0.0250", '.', "0250", 1, 0},
-    {"1500.", '.', "1500", 0, 2},
-    {"0012.5", '.', "125", 3, 0},
-    {"0000005", '.', "0005", 0, 0},
-    {".5", '.', "5", 1, 0},
-    {"-2.54 E3", '.', "2543", 2, 0},
-    {"1.2.3", '.', "123", 2, 0},
-    {"1.500", ',', "1500", 0, 2},
-    {"0,0250", ',', "0250", 1, 0},
-    {"2.54", 0, "254", 0, 0},
-    {"0", '.', "", 0, 0},
-    {"00", '.', "", 0, 0},
-    {"000", '.', "", 0, 0},
-    {"0.000", '.', "", 0, 0},
-    {"", '.', "", 0, 0},
+    {"1,500", '.', "1500", 0, 2},    {"0.0250", '.', "0250", 1, 0},
+    {"1500.", '.', "1500", 0, 2},    {"0012.5", '.', "125", 3, 0},
+    {"0000005", '.', "0005", 0, 0},  {".5", '.', "5", 1, 0},
+    {"-2.54 E3", '.', "2543", 2, 0}, {"1.2.3", '.', "123", 2, 0},
+    {"1.500", ',', "1500", 0, 2},    {"0,0250", ',', "0250", 1, 0},
+    {"2.54", 0, "254", 0, 0},        {"0", '.', "", 0, 0},
+    {"00", '.', "", 0, 0},           {"000", '.', "", 0, 0},
+    {"0.000", '.', "", 0, 0},        {"", '.', "", 0, 0},
 };
 
 TEST(CruncherStripAll, Cases)
@@ -407,13 +437,13 @@ TEST(CruncherFailures, ConversionErrors)
         const char* significance;
     };
     const Bad bad[] = {
-        {"2.54", "1", "x"},      // significance neither E nor an integer
-        {"2.54", "1", "e"},      // only a capital E means exact
-        {"1.5Ex", "1", "E"},     // exponent not an integer
-        {"1.5E", "1", "E"},      // no exponent at all
-        {"2.54", "", "E"},       // factor without digits
-        {"2.54", "0", "E"},      // factor of zeros only
-        {"E5", "1", "E"},        // no digits left after the ambiguous zeros
+        {"2.54", "1", "x"},            // significance neither E nor an integer
+        {"2.54", "1", "e"},            // only a capital E means exact
+        {"1.5Ex", "1", "E"},           // exponent not an integer
+        {"1.5E", "1", "E"},            // no exponent at all
+        {"2.54", "", "E"},             // factor without digits
+        {"2.54", "0", "E"},            // factor of zeros only
+        {"E5", "1", "E"},              // no digits left after the ambiguous zeros
         {"1.5E-2147483649", "1", "E"}, // exponent beyond 32 bits
     };
     for (const Bad& b : bad) {
@@ -490,7 +520,7 @@ TEST(CruncherFailures, ValuesBeyondExtendedRange)
     EXPECT_THROW(run("1", "1", 5000), EOverflow);
     EXPECT_THROW(run("1", "1", INT_MAX), EOverflow);
     EXPECT_THROW(run("1.5E6000", "1", 0), EOverflow);
-    EXPECT_THROW(run("9", "9", 4932), EOverflow);  // the product does not fit
+    EXPECT_THROW(run("9", "9", 4932), EOverflow); // the product does not fit
     EXPECT_THROW(run("1", "1", -5000), EUnderflow);
     EXPECT_THROW(run("1.5E-6000", "1", 0), EUnderflow);
     EXPECT_THROW(run("1E-3000", "1", -3000), EUnderflow); // nor here

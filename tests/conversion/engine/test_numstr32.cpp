@@ -53,7 +53,7 @@ const SpellCase spellCases[] = {
     {"1e5", 0, 0, "1e5"},
     {"12 ", 0, 0, "12 "},
     {"1 2", 0, 0, "1 2"},
-    {"1.5", 0, 0, "1.5", ',', 0},   // no decimal character set: the point is no digit
+    {"1.5", 0, 0, "1.5", ',', 0},     // no decimal character set: the point is no digit
     {"1,000", 0, 0, "1,000", 0, '.'}, // no separator set: nothing removed
     // Style 1: the fraction as a whole number and its name.
     {"3.25", 1, 0, "three and twenty five hundredths"},
@@ -94,8 +94,8 @@ const SpellCase spellCases[] = {
 TEST(NumberSpeller, Cases)
 {
     for (const SpellCase& c : spellCases) {
-        SCOPED_TRACE(std::string("\"") + c.number + "\" style " + std::to_string(c.style) + " case " +
-                     std::to_string(c.spellCase));
+        SCOPED_TRACE(std::string("\"") + c.number + "\" style " + std::to_string(c.style) + " case "
+                     + std::to_string(c.spellCase));
         TNumString32 speller;
         speller.SeparatorChar = c.sep;
         speller.DecimalChar = c.dec;

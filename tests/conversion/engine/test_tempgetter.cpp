@@ -77,8 +77,8 @@ TEST_P(TempCodes, FormulaTextZeroPointAndSecondPoint)
 
     // The exact form the engine takes its digits from is the same formula.
     long double offset = 0;
-    ASSERT_TRUE(std::from_chars(entry->offset.data(), entry->offset.data() + entry->offset.size(), offset).ec ==
-                std::errc());
+    ASSERT_TRUE(std::from_chars(entry->offset.data(), entry->offset.data() + entry->offset.size(), offset).ec
+                == std::errc());
     EXPECT_TRUE(near(offset / entry->div, c.zeroPoint)) << entry->offset;
     EXPECT_TRUE(near((c.at * entry->mul + offset) / entry->div, c.gives));
 }
@@ -141,11 +141,26 @@ struct PairCase {
 };
 
 const PairCase pairCases[] = {
-    {F, C, "fc"},   {F, CN, "fcn"}, {F, R, "fr"},   {F, K, "fk"},
-    {K, F, "kf"},   {K, CN, "kcn"}, {K, C, "kc"},   {K, R, "kr"},
-    {C, F, "cf"},   {C, CN, "ccn"}, {C, K, "ck"},   {C, R, "cr"},
-    {CN, F, "cnf"}, {CN, C, "cnc"}, {CN, K, "cnk"}, {CN, R, "cnr"},
-    {R, F, "rf"},   {R, K, "rk"},   {R, C, "rc"},   {R, CN, "rcn"},
+    {F, C, "fc"},
+    {F, CN, "fcn"},
+    {F, R, "fr"},
+    {F, K, "fk"},
+    {K, F, "kf"},
+    {K, CN, "kcn"},
+    {K, C, "kc"},
+    {K, R, "kr"},
+    {C, F, "cf"},
+    {C, CN, "ccn"},
+    {C, K, "ck"},
+    {C, R, "cr"},
+    {CN, F, "cnf"},
+    {CN, C, "cnc"},
+    {CN, K, "cnk"},
+    {CN, R, "cnr"},
+    {R, F, "rf"},
+    {R, K, "rk"},
+    {R, C, "rc"},
+    {R, CN, "rcn"},
     // A target that is no other temperature scale multiplies by the factor.
     {K, "millikelvins", "rg"},
     {K, "metres", "rg"},

@@ -48,6 +48,7 @@ TEST_P(CoverageLookup, FindsTheRow)
     EXPECT_EQ(CoverageFactor(smallTable(), GetParam().nu, GetParam().level), GetParam().k);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, CoverageLookup, ::testing::Values(
     LookupCase{"Exact", 5, 3, 5.3L},
     LookupCase{"ExactFirst", 2, 0, 2},
@@ -56,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CoverageLookup, ::testing::Values(
     LookupCase{"BelowTheFirstTakesTheFirst", 1, 2, 2.2L},
     LookupCase{"AboveTheLastTakesTheLast", 51, 4, 10.4L}
 ), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CoverageLookup, EmptyTableAndDegreesOfFreedom)
 {
@@ -87,6 +89,7 @@ TEST_P(PairLists, OfferOnlyPossiblePairs)
 
 const std::vector<std::string> abc{"a", "b", "c"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rebuild, PairLists, ::testing::Values(
     // One variable: it stands in 0 pairs, as many as there are others.
     RebuildCase{"OneVariable", {"a"}, {}, "", "", {}, {}},
@@ -96,9 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Rebuild, PairLists, ::testing::Values(
     RebuildCase{"EitherSide", abc, {{"b", "a"}}, "", "a", {"c"}, {"a", "b", "c"}},
     // Every name in two pairs with three variables: nothing more to offer.
     RebuildCase{"AllPairsStored", abc, {{"a", "b"}, {"a", "c"}, {"b", "c"}}, "", "", {}, {}},
-    RebuildCase{"DoubledNamesCountInTheirSlot", {"a", "aa", "b"}, {{"a", "aa"}, {"aa", "b"}}, "", "", {"a", "b"},
-                {"a", "b"}}
+    RebuildCase{"DoubledNamesCountInTheirSlot", {"a", "aa", "b"}, {{"a", "aa"}, {"aa", "b"}}, "", "",
+                {"a", "b"}, {"a", "b"}}
 ), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(PairLists, SamePairInEitherOrder)
 {
@@ -158,8 +162,8 @@ TEST_F(Calculation, NoCoverageLinesWithoutDegreesOfFreedomOrWhenNotAsked)
     EXPECT_THAT(notAsked.lines, ::testing::Not(Contains("To achieve specified percentage accuracy,")));
 
     engine.SetText("a*2");
-    const CalculationOutcome oneVariable = RunCalculation(engine, equation, {{"a", 2, 0.1L}}, {true, &table, 0, "68.27%"},
-                                                          '.');
+    const CalculationOutcome oneVariable = RunCalculation(engine, equation, {{"a", 2, 0.1L}},
+                                                          {true, &table, 0, "68.27%"}, '.');
     EXPECT_EQ(oneVariable.degreesOfFreedom, 0);
     EXPECT_FALSE(oneVariable.k);
     EXPECT_EQ(oneVariable.lines.back(), "Expression Kemto 1.11");

@@ -42,6 +42,7 @@ TEST_P(EquationValue, EvaluatesTo)
     EXPECT_LE(std::fabs(r - c.expected), 4 * LDBL_EPSILON * std::fabs(c.expected)) << (double)r;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Language, EquationValue, ::testing::Values(
     ValueCase{"", {}, 0},
     ValueCase{"(a+b)*c", {{"a", 1}, {"b", 2}, {"c", 4}}, 12},
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Language, EquationValue, ::testing::Values(
     ValueCase{"0.5^20000", {}, 0},                     // underflow passes
     ValueCase{"1/10^4000/10^4000", {}, 0}
 ));
+// clang-format on
 
 struct AuditCase {
     const char* text;
@@ -118,6 +120,7 @@ TEST_P(EquationAudit, WritesEveryStep)
     EXPECT_THAT(list, ElementsAreArray(c.lines));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Lines, EquationAudit, ::testing::Values(
     AuditCase{"", {}, Radians, {"", "", "", "answer = 0"}},
     AuditCase{"(a+b)*c", {{"a", 1}, {"b", 2}, {"c", 4}}, Radians,
@@ -135,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, EquationAudit, ::testing::Values(
     AuditCase{"sin(90)", {}, Degrees, {"sin(90)", "", "sin(90) = 1", "", "answer = 1"}},
     AuditCase{"asin(1)", {}, Degrees, {"asin(1)", "", "asin(1) = 90", "", "answer = 90"}}
 ));
+// clang-format on
 
 TEST(EquationAudit, UsesTheDecimalCharacterInForce)
 {
@@ -196,6 +200,7 @@ std::string terms(int count, const std::string& term, const std::string& joint)
     return s;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Texts, InvalidText, ::testing::Values(
     "(-3)", "2*(-3)", "exp(1)", "aaa", "a+", "*", "()", "a b", "ee", "a\tb", "a#b", "a=b", "(a", "a))(",
     "\xc3\xa9",
@@ -203,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, InvalidText, ::testing::Values(
     terms(101, "1", " "),                 // 101 tokens, more literals than the table holds
     "a" + std::string(255, ' ')           // longer than the formula limit
 ));
+// clang-format on
 
 TEST(EquationLimits, AcceptsAFormulaAtTheLimits)
 {
@@ -221,8 +227,8 @@ TEST(EquationLiteral, ThatDoesNotConvertPassesTheReadersFailure)
 {
     TEquation eq;
     eq.SetText("a");
-    for (const auto& [text, shown] : std::map<std::string, std::string>{
-             {"1.2.3+a", "1.2.3"}, {"a*.", "."}, {",", ""}, {"1,2.3.4", "12.3.4"}}) {
+    for (const auto& [text, shown] :
+         std::map<std::string, std::string>{{"1.2.3+a", "1.2.3"}, {"a*.", "."}, {",", ""}, {"1,2.3.4", "12.3.4"}}) {
         try {
             eq.SetText(text);
             FAIL() << text;
@@ -275,6 +281,7 @@ const std::string kZero = "Floating point division by zero";
 const std::string kOverflow = "Floating point overflow";
 const std::string kFactorial = "Can't take a factorial of a non integer or a negative value";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Kinds, EvaluationFailure, ::testing::Values(
     FailureCase{"ln(0)", kZero},
     FailureCase{"1/0", kZero},
@@ -295,11 +302,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EvaluationFailure, ::testing::Values(
     FailureCase{"(0-1)!", kFactorial},
     FailureCase{"(sqrt(0-1))!", kInvalid}
 ));
+// clang-format on
 
 TEST(EquationVariable, NamesTheirSlots)
 {
-    const std::vector<std::pair<std::string, int>> rows{
-        {"Q", 16}, {"qq", 42}, {"qr", 16}, {"QQ", 42}, {"Qq", 42}, {"q1", 16}, {"qqq", 42}, {"a", 0}, {"zz", 51}};
+    const std::vector<std::pair<std::string, int>> rows{{"Q", 16},  {"qq", 42},  {"qr", 16}, {"QQ", 42}, {"Qq", 42},
+                                                        {"q1", 16}, {"qqq", 42}, {"a", 0},   {"zz", 51}};
     for (const auto& [name, slot] : rows) {
         TEquation eq;
         eq.SetVariable(name, 5);
@@ -348,6 +356,7 @@ TEST_P(AngleUnits, Switch)
     EXPECT_FALSE(failed);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Functions, AngleUnits, ::testing::Values(
     AngleCase{"sin(90)", 1, std::sin(90.0L)},
     AngleCase{"cos(180)", -1, std::cos(180.0L)},
@@ -358,5 +367,6 @@ INSTANTIATE_TEST_SUITE_P(Functions, AngleUnits, ::testing::Values(
     // The hyperbolic functions convert their operand from degrees as well.
     AngleCase{"sinh(90)", std::sinh(90 * 0.017453292519943295769L), std::sinh(90.0L)}
 ));
+// clang-format on
 
 } // namespace

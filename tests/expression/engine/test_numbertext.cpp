@@ -33,10 +33,7 @@ std::ostream& operator<<(std::ostream& os, const GeneralCase& c)
 
 class GeneralText : public ::testing::TestWithParam<GeneralCase> {};
 
-TEST_P(GeneralText, Formats)
-{
-    EXPECT_EQ(GeneralNumberText(GetParam().value, GetParam().dec), GetParam().text);
-}
+TEST_P(GeneralText, Formats) { EXPECT_EQ(GeneralNumberText(GetParam().value, GetParam().dec), GetParam().text); }
 
 TEST_P(GeneralText, ReadsBackToFifteenDigits)
 {
@@ -45,6 +42,7 @@ TEST_P(GeneralText, ReadsBackToFifteenDigits)
     EXPECT_LE(std::fabs(back - v), 5e-15L * std::fabs(v)) << GetParam().text;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Forms, GeneralText, ::testing::Values(
     GeneralCase{0, '.', "0"},
     GeneralCase{-0.0L, '.', "0"},
@@ -69,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, GeneralText, ::testing::Values(
     GeneralCase{1e4000L, '.', "1E4000"},
     GeneralCase{3.14159265358979323846L, '.', "3.14159265358979"}
 ));
+// clang-format on
 
 TEST(FormulaText, ReadsBackExactly)
 {
@@ -94,9 +93,10 @@ TEST(ReadNumber, DropsTheThousandsMark)
 
 TEST(ReadGeneralNumber, RefusesWhatIsNoNumber)
 {
-    for (const char* bad : {"", "-", "1.5", "1,5x", "E5"})
+    for (const char* bad : {"", "-", "1.5", "1,5x", "E5", "--1", "inf", "nan"})
         EXPECT_THROW(ReadGeneralNumber(bad, ','), EConvertError) << bad;
     EXPECT_EQ(ReadGeneralNumber("-1,5E-3", ','), -1.5e-3L);
+    EXPECT_EQ(ReadGeneralNumber("+,5", ','), 0.5L);
 }
 
 } // namespace

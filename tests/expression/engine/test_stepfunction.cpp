@@ -31,6 +31,7 @@ TEST_P(Rendering, Simplifies)
     EXPECT_EQ(engine.GetFunctionText(), GetParam().rendering);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rules, Rendering, ::testing::Values(
     RenderCase{"a", "a"},
     RenderCase{"a/(b*c)", "(a/(b*c))"},
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Rendering, ::testing::Values(
     RenderCase{"3!*a-b", "(((3)!*a)-b)"},
     RenderCase{"a^(3!)", "(a^(3)!)"}
 ));
+// clang-format on
 
 struct DerivativeCase {
     const char* function;
@@ -86,6 +88,7 @@ TEST_P(Derivative, IsRenderedSimplified)
     EXPECT_EQ(engine.Derivative(GetParam().variable), GetParam().derivative);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rules, Derivative, ::testing::Values(
     DerivativeCase{"a*b", "a", "b"},
     DerivativeCase{"a*b", "c", "0"},
@@ -117,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Derivative, ::testing::Values(
     DerivativeCase{"asin(a)", "a", "(1/sqrt(((1-a)*(1+a))))"},
     DerivativeCase{"acos(a)", "a", "(~(1)/sqrt(((1-a)*(1+a))))"}
 ));
+// clang-format on
 
 TEST(DerivativeRaw, IsTheFilledTemplate)
 {
@@ -171,8 +175,8 @@ public:
     {
         if (depth == 0 || pick(4) == 0)
             return leaf();
-        const char* unary[] = {"~", "sinh", "cosh", "tanh", "sin", "cos", "tan", "asin",
-                               "acos", "atan", "abs", "sqrt", "ln", "log"};
+        const char* unary[] = {"~",    "sinh", "cosh", "tanh", "sin",  "cos", "tan",
+                               "asin", "acos", "atan", "abs",  "sqrt", "ln",  "log"};
         const char* binary[] = {"-", "+", "*", "/", "^"};
         switch (pick(6)) {
         case 0: return std::string(unary[pick(14)]) + "(" + make(depth - 1) + ")";
@@ -245,9 +249,21 @@ TEST(RenderingReadsBack, RandomTrees)
 TEST(DerivativeText, MeansTheDerivative)
 {
     const char* functions[] = {
-        "a^b*sin(a)", "a/(b-a)^3", "ln(a*b)/log(b)", "sqrt(a)*abs(b-a)", "tanh(a)^-b", "acos(a/4)+asin(a/b)",
-        "atan(a^2)*cosh(b)", "-a^2*-b", "a^a^b", "(a-b)^2/-(a+b)", "2^-a*e^b*pi", "sin a*b cos",
-        "tanh(a*b)", "asin(a/1.4)*acos(a/1.31)", "a^(3!)-(4!)-b",
+        "a^b*sin(a)",
+        "a/(b-a)^3",
+        "ln(a*b)/log(b)",
+        "sqrt(a)*abs(b-a)",
+        "tanh(a)^-b",
+        "acos(a/4)+asin(a/b)",
+        "atan(a^2)*cosh(b)",
+        "-a^2*-b",
+        "a^a^b",
+        "(a-b)^2/-(a+b)",
+        "2^-a*e^b*pi",
+        "sin a*b cos",
+        "tanh(a*b)",
+        "asin(a/1.4)*acos(a/1.31)",
+        "a^(3!)-(4!)-b",
     };
     for (const char* f : functions) {
         TUncEval engine;

@@ -32,8 +32,8 @@ double ulpsFrom(long double got, __float128 exact)
     const long double rounded = static_cast<long double>(exact);
     if (rounded == 0)
         return got == 0 ? 0 : std::numeric_limits<double>::infinity();
-    const long double ulp = std::nextafter(std::fabs(rounded), std::numeric_limits<long double>::infinity()) -
-                            std::fabs(rounded);
+    const long double ulp = std::nextafter(std::fabs(rounded), std::numeric_limits<long double>::infinity())
+                            - std::fabs(rounded);
     return static_cast<double>(fabsq(static_cast<__float128>(got) - exact) / static_cast<__float128>(ulp));
 }
 
@@ -70,6 +70,7 @@ TEST_P(Trigonometry, WithinTwoUlps)
     EXPECT_LE(worstCosine, 2.0) << "cosine at " << static_cast<double>(atCosine);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Arguments, Trigonometry, ::testing::Values(
     Range{"QuarterTurn", -0.7853981633974483L, 0.7853981633974483L, 0},
     Range{"Tiny", -1e-30L, 1e-30L, 0},
@@ -81,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Trigonometry, ::testing::Values(
     Range{"BeyondAMillion", 1e6L, 1e12L, 0},
     Range{"Huge", 1e300L, 1e4000L, 0}
 ), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Trigonometry, ExactPointsAndFailures)
 {

@@ -89,7 +89,11 @@ TEST_F(ProductOfTwo, AddsTheCovarianceTerm)
         "2 times 3*2*0.01 = 0.06",
         "",
         "Total of Standard Uncertainty Squared:",
-        "0.09", "Plus", "0.16", "Plus", "0.12",
+        "0.09",
+        "Plus",
+        "0.16",
+        "Plus",
+        "0.12",
         "= 0.37",
     };
     auto at = std::find(memo.begin(), memo.end(), block[0]);
@@ -184,7 +188,8 @@ TEST(UncEvalRendering, AfterADerivativeTheRenderingIsInForce)
     EXPECT_EQ(engine.VariableCount(), 1);
     EXPECT_FALSE(engine.IsVariable("b"));
     EXPECT_EQ(engine.Text(), "a+b*0");
-    EXPECT_THAT(memo, Not(Contains("Value^2 of partial derivative with repect to (b) times StdUnc^2 of variable (b),")));
+    EXPECT_THAT(memo,
+                Not(Contains("Value^2 of partial derivative with repect to (b) times StdUnc^2 of variable (b),")));
     EXPECT_EQ(u, 1);
 }
 
@@ -243,7 +248,9 @@ TEST(UncEvalCalculate, TanhHasItsDerivativeEverywhere)
                         {-7.5L, sech2(7.5L), 1e-17L},
                         {40, sech2(40), 1e-17L},
                         {2000, sech2(2000), 1e-15L},
-                        {6000, 0, 0}, {-12000, 0, 0}, {1e30L, 0, 0}};
+                        {6000, 0, 0},
+                        {-12000, 0, 0},
+                        {1e30L, 0, 0}};
     for (const Row& r : rows) {
         TUncEval engine;
         engine.SetText("tanh(a)");

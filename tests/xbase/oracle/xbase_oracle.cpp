@@ -45,10 +45,18 @@ void write(const std::string& dir)
     TApollo::CreateTable(dir, "UNITS.DBF", findLayout("UNITS.DBF")->fields);
     TApollo u;
     u.Open(dir, "UNITS.DBF");
-    struct Row { const char* target; const char* name; long code; bool si; int gc; int basenum; bool deleted; };
+    struct Row {
+        const char* target;
+        const char* name;
+        long code;
+        bool si;
+        int gc;
+        int basenum;
+        bool deleted;
+    };
     const Row rows[] = {
         {"T", "meters", 3, true, 3, 0, false},
-        {"T", "\xc3\xa5ngstr\xc3\xb6ms", 12345678901, false, 3, -10, false},  // ångströms
+        {"T", "\xc3\xa5ngstr\xc3\xb6ms", 12345678901, false, 3, -10, false}, // ångströms
         {"F", "fathoms", 8, false, 3, 100, true},
         {"N", "euro \xe2\x82\xac units", 9, false, 5, 999, false},
     };
@@ -66,8 +74,9 @@ void write(const std::string& dir)
             u.Delete();
     }
 
-    TApollo::CreateTable(dir, "mixed.dbf",
-                         {{"NAME", 'C', 12, 0}, {"PRICE", 'N', 9, 3}, {"RATIO", 'F', 20, 10}, {"OK", 'L', 1, 0}, {"WHEN", 'D', 8, 0}});
+    TApollo::CreateTable(
+        dir, "mixed.dbf",
+        {{"NAME", 'C', 12, 0}, {"PRICE", 'N', 9, 3}, {"RATIO", 'F', 20, 10}, {"OK", 'L', 1, 0}, {"WHEN", 'D', 8, 0}});
     TApollo m;
     m.Open(dir, "MIXED");
     RecordBuffer b = m.BlankRecord();
