@@ -11,7 +11,7 @@ top=$PWD
 jobs=${KEMTO_JOBS:-$(nproc)}
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libgmp-dev python3)
+  libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libgmp-dev libboost-math-dev python3)
 test_packages=(clang libclang-rt-14-dev clang-format python3-dbfread python3-dbf units
   python3-sympy python3-mpmath python3-uncertainties poppler-utils)
 

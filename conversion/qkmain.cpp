@@ -328,7 +328,8 @@ void TfrmMain::buildMenu()
 
     QAction* expression = bar->addAction(QStringLiteral("Expression!"));
     expression->setObjectName(QStringLiteral("Expression1"));
-    expression->setEnabled(false);
+    expression->setEnabled(false); // until the calculator is given
+    ui::connectGuarded(expression, &QAction::triggered, this, &TfrmMain::Expression1Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -694,6 +695,21 @@ void TfrmMain::International1Click()
 }
 
 void TfrmMain::help2Click() { ui::showHelpTopic(helpTopicMain); }
+
+void TfrmMain::setSubsystemWindows(TSubsystemWindows windows)
+{
+    windows_ = std::move(windows);
+    if (auto* item = findChild<QAction*>(QStringLiteral("Expression1")))
+        item->setEnabled(static_cast<bool>(windows_.expression));
+}
+
+// The calculator, over this window, in the program directory with the
+// program's decimal character.
+void TfrmMain::Expression1Click()
+{
+    if (windows_.expression)
+        windows_.expression(this, s(programDirectory_), settings_.DecimalSymbol);
+}
 
 void TfrmMain::AboutConversionKemto1Click()
 {
