@@ -11,9 +11,9 @@
 
 #include "conversion/engine/chain.h"
 #include "conversion/engine/settingsmirror.h"
-#include "conversion/subwindows.h"
 #include "conversion/engine/unitfilter.h"
 #include "conversion/maintables.h"
+#include "conversion/subwindows.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/edit.h"
 
@@ -89,7 +89,8 @@ public:
     TChain& chain() { return chain_; }
     // The conversion dialog that Convert shows (the start-up gives it).
     void setConvertDialog(TfrmConvert* dialog) { convertDialog_ = dialog; }
-    // The other subsystems' windows the menu opens (the start-up gives them).
+    // The other subsystems' windows its menu opens (the start-up gives
+    // them); the items of those not given stay disabled.
     void setSubsystemWindows(TSubsystemWindows windows);
 
     // --- Tables (TMainTables) ----------------------------------------------------
@@ -165,6 +166,7 @@ public:
     void exit1Click();
     void help2Click();
     void AboutConversionKemto1Click();
+    void Expression1Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -175,10 +177,10 @@ private:
     struct Parts;
     std::unique_ptr<Parts> p_;
     TfrmConvert* convertDialog_ = nullptr;
+    TSubsystemWindows windows_;
 
     TSettingsMirror settings_;
     TChain chain_;
-    TSubsystemWindows windows_;
     TUnitFilter unitFilter_;
     TCurrentConversion current_;
     TTargetBase targetBase_;

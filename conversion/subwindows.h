@@ -8,6 +8,7 @@
 #include "conversion/maintables.h"
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ struct TSubsystemWindows {
     // them back through openTables when it closes. Raises, with nothing of
     // it left open, when the window cannot be made.
     std::function<void(TMainTables& tables, const TSettingsMirror& settings, QWidget* parent)> tabular;
+    // Shows the expression calculator modally over parent: the folder of its
+    // tables (the program directory) and the decimal character.
+    std::function<void(QWidget* parent, const std::string& programDirectory, char decimalChar)> expression;
 };
 
 } // namespace kemto::conversion

@@ -14,7 +14,6 @@ namespace kemto::tabular {
 namespace {
 
 constexpr long progressEvery = 100;
-constexpr size_t batchRecords = 4096;
 
 std::string lineName(long line) { return "Line " + numtext::integerText(line); }
 
@@ -244,14 +243,9 @@ void TIncomingImport::Load(const std::string& dir, const TLoadChoice& choice, co
         std::vector<std::string> fields;
         std::string decoded;
         std::string_view raw;
-        std::vector<xbase::RecordBuffer> batch(batchRecords, table.BlankRecord());
-        size_t used = 0;
-        auto flush = [&] {
-            if (used < batch.size())
-                batch.resize(used);
-            table.AppendMany(batch);
-            used = 0;
-        };
+        // The handle is exclusive: its appends go to the file in batches,
+        // sealed side by side, and the count at the close.
+        xbase::RecordBuffer r = table.BlankRecord();
         while (reader.Next(raw)) {
             const long n = reader.LineNumber();
             if (progress && n % progressEvery == 0)
@@ -264,7 +258,6 @@ void TIncomingImport::Load(const std::string& dir, const TLoadChoice& choice, co
             if (unclosed || count > shape_.columns || (count < shape_.columns && shape_.raggedLines == 0)
                 || n > shape_.lines)
                 throw EImportError(fileChanged(n));
-            xbase::RecordBuffer& r = batch[used];
             r.SetNumber(0, static_cast<long double>(firstIsData ? n : n - 1));
             try {
                 for (int k = 0; k < shape_.columns; ++k)
@@ -273,13 +266,10 @@ void TIncomingImport::Load(const std::string& dir, const TLoadChoice& choice, co
             } catch (const xbase::EXBaseError&) {
                 throw EImportError(fileChanged(n));
             }
-            if (++used == batch.size())
-                flush();
+            table.Append(r);
         }
         if (reader.LineNumber() != shape_.lines)
             throw EImportError(fileChanged(reader.LineNumber()));
-        if (used > 0)
-            flush();
         records_ = table.RecCount();
         table.Close();
     } catch (const xbase::EXBaseError& e) {

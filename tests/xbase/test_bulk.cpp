@@ -1,6 +1,7 @@
-// Bulk loads: records appended many at a time land exactly as appended one
-// by one, and a table built beside another replaces it whole, never while
-// someone holds it. And the text checks for outside text.
+// Bulk loads: an exclusive handle's appends, written in batches, land
+// exactly as appended one by one, and a table built beside another replaces
+// it whole, never while someone holds it. And the text checks for outside
+// text.
 
 #include "platform/xbase/codepage.h"
 #include "tests/support/other_program.h"
@@ -11,17 +12,11 @@ namespace {
 
 const std::string password = "k3m9x2t7";
 
-std::vector<RecordBuffer> someUnits(const TApollo& t)
-{
-    std::vector<RecordBuffer> records;
-    for (const Unit& u : sampleUnits())
-        records.push_back(unitRecord(t, u));
-    return records;
-}
-
 class BulkTest : public XBaseTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(BulkTest, ManyAtOnceEqualsOneByOne)
+// More records than one batch of an exclusive handle holds, so the batches,
+// the count at the end and the end mark all take part.
+TEST_P(BulkTest, ExclusiveAppendsEqualSharedOnes)
 {
     const bool encrypted = GetParam();
     for (const char* name : {"ONEBYONE", "UNITS"}) {
@@ -29,65 +24,66 @@ TEST_P(BulkTest, ManyAtOnceEqualsOneByOne)
         if (encrypted)
             TApollo::EncryptTable(dir.path, name, password);
     }
-    TApollo single, bulk, watcher;
+    TApollo single, bulk;
     single.Open(dir.path, "ONEBYONE");
-    bulk.Open(dir.path, "UNITS");
-    watcher.Open(dir.path, "UNITS");
-    for (TApollo* t : {&single, &bulk, &watcher})
+    bulk.Open(dir.path, "UNITS", true);
+    for (TApollo* t : {&single, &bulk})
         t->SetPassword(password);
-    watcher.SetOrder(watcher.TagArea("LONGDESC"));
+    bulk.SetOrder(bulk.TagArea("LONGDESC"));
 
-    const std::vector<RecordBuffer> records = someUnits(bulk);
-    for (const RecordBuffer& r : records)
-        single.Append(r);
-    EXPECT_EQ(bulk.AppendMany({}), 0);
-    EXPECT_EQ(bulk.AppendMany(records), 1);
-    EXPECT_EQ(bulk.RecNo(), 13) << "the last record is current";
-    EXPECT_EQ(bulk.AppendMany({records[0], records[1]}), 14);
-    single.Append(records[0]);
-    single.Append(records[1]);
+    const long records = 40000;
+    for (long i = 1; i <= records; ++i) {
+        const std::string name = "unit " + std::to_string(1000000 - i);
+        const Unit u{"T", name.c_str(), i, i % 2 == 0, static_cast<int>(i % 7)};
+        single.Append(unitRecord(single, u));
+        EXPECT_EQ(bulk.Append(unitRecord(bulk, u)), i);
+    }
+    // The handle's own tag has every record at once, the last current.
+    EXPECT_EQ(current(bulk), "unit 960000");
+    EXPECT_EQ(bulk.KeyCount(), records);
+    bulk.GoTop();
+    EXPECT_EQ(current(bulk), "unit 960000");
+    bulk.GoBottom();
+    EXPECT_EQ(current(bulk), "unit 999999");
+    single.Close();
+    bulk.Close();
 
     // The same bytes after the header (whose date and salt may differ), the
     // end mark and the count.
-    const std::string a = readFile(single.Path()), b = readFile(bulk.Path());
-    const size_t header = 32 + 32 * 15 + 1 + 263;
+    const std::string a = readFile(dir.file("ONEBYONE.dbf")), b = readFile(dir.file("UNITS.dbf"));
     ASSERT_EQ(a.size(), b.size());
-    EXPECT_EQ(b.substr(4, 4), std::string("\x0F\0\0\0", 4));
+    EXPECT_EQ(b.substr(4, 4), std::string("\x40\x9C\0\0", 4));
+    EXPECT_EQ(b.back(), '\x1A');
+    const size_t header = static_cast<size_t>(static_cast<unsigned char>(a[8]) | static_cast<unsigned char>(a[9]) << 8);
     if (!encrypted)
         EXPECT_EQ(a.substr(header), b.substr(header));
     else
-        EXPECT_EQ(b.find("kelvin"), std::string::npos);
-
-    // Another handle sees them at once, under its tag too.
-    watcher.GoTop();
-    EXPECT_EQ(current(watcher), "9 volts");
-    TApolloEnv::instance().SoftSeek = false;
-    EXPECT_TRUE(watcher.Seek("zebra"));
-    EXPECT_EQ(watcher.KeyCount(), 15);
+        EXPECT_EQ(b.find("unit 9"), std::string::npos);
 
     // And they read back from the file.
-    bulk.Close();
-    watcher.Close();
     TApollo again;
     again.Open(dir.path, "UNITS");
     again.SetPassword(password);
     again.GoBottom();
-    EXPECT_EQ(current(again), "kelvin");
-    EXPECT_EQ(again.RecCount(), 15);
+    EXPECT_EQ(current(again), "unit 960000");
+    EXPECT_EQ(again.RecCount(), records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BulkTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Encrypted" : "Plain"; });
 
-TEST_F(XBaseTest, ManyAtOnceRefusesARecordOfAnotherTable)
+TEST_F(XBaseTest, AnExclusiveHandleRefusesARecordOfAnotherTable)
 {
     makeUnits({});
     TApollo::CreateTable(dir.path, "other", {{"X", 'C', 3, 0}});
     TApollo t, o;
-    t.Open(dir.path, "UNITS");
+    t.Open(dir.path, "UNITS", true);
     o.Open(dir.path, "other");
-    EXPECT_THROW(t.AppendMany({t.BlankRecord(), o.BlankRecord()}), EXBaseError);
-    EXPECT_EQ(t.RecCount(), 0) << "nothing of a refused batch is written";
+    t.Append(t.BlankRecord());
+    EXPECT_THROW(t.Append(o.BlankRecord()), EXBaseError);
+    t.Close();
+    t.Open(dir.path, "UNITS");
+    EXPECT_EQ(t.RecCount(), 1) << "the refused record is not written";
 }
 
 TEST_F(XBaseTest, ATableBuiltBesideAnotherReplacesItWhole)
@@ -126,13 +122,18 @@ TEST_F(XBaseTest, ATableHeldByAnotherProgramIsNotReplaced)
 {
     TApollo::CreateTable(dir.path, "INCOMING", {{"OLD", 'C', 3, 0}});
     TApollo::CreateTable(dir.path, "~incoming", {{"NEW", 'C', 5, 0}});
-    {
-        kemto::test::TableHeldElsewhere other(dir.path, "INCOMING");
-        EXPECT_THROW(TApollo::ReplaceTable(dir.path, "~incoming", "INCOMING"), ETableInUse);
-        EXPECT_TRUE(std::filesystem::exists(dir.file("~incoming.dbf")));
-        TApollo mine;
-        EXPECT_THROW(mine.Open(dir.path, "INCOMING", true), ETableInUse);
-    }
+    // Held shared or exclusively, the source or the target: nothing moves.
+    for (const char* held : {"INCOMING", "~incoming"})
+        for (const bool exclusive : {true, false}) {
+            {
+                kemto::test::TableHeldElsewhere other(dir.path, held, exclusive);
+                EXPECT_THROW(TApollo::ReplaceTable(dir.path, "~incoming", "INCOMING"), ETableInUse) << held;
+            }
+            EXPECT_TRUE(std::filesystem::exists(dir.file("~incoming.dbf")));
+            TApollo mine;
+            mine.Open(dir.path, "INCOMING");
+            EXPECT_EQ(mine.Field(0).name, "OLD");
+        }
     TApollo::ReplaceTable(dir.path, "~incoming", "INCOMING");
     TApollo mine;
     mine.Open(dir.path, "INCOMING", true);
