@@ -18,6 +18,7 @@
 #include "platform/dataset/openapltab.h"
 #include "platform/settings/passwords.h"
 #include "platform/settings/programdir.h"
+#include "platform/settings/reginifile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/checkbox.h"
@@ -313,7 +314,9 @@ void TfrmMain::buildMenu()
     item(action, QStringLiteral("&Edit and Add Factors"), "Editaddfactors1", &TfrmMain::Editaddfactors1Click);
     item(action, QStringLiteral("&Scientific Multiplier"), "scientificmultiplier1",
          &TfrmMain::scientificmultiplier1Click);
-    item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", nullptr);
+    item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", &TfrmMain::ScanandConvert1Click);
+    // Enabled once the start-up hands the window over.
+    findChild<QAction*>(QStringLiteral("ScanandConvert1"))->setEnabled(false);
     action->addSeparator();
     item(action, QStringLiteral("&Exit"), "exit1", &TfrmMain::exit1Click);
 
@@ -329,7 +332,8 @@ void TfrmMain::buildMenu()
 
     QAction* expression = bar->addAction(QStringLiteral("Expression!"));
     expression->setObjectName(QStringLiteral("Expression1"));
-    expression->setEnabled(false);
+    expression->setEnabled(false); // until the calculator is given
+    ui::connectGuarded(expression, &QAction::triggered, this, &TfrmMain::Expression1Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -664,7 +668,16 @@ std::string TfrmMain::chainSeek(const std::string& targetName)
 
 void TfrmMain::SpeedButton1Click()
 {
-    writeExitSettings(settings_);
+    try {
+        writeExitSettings(settings_);
+    } catch (const settings::ESettingsNotSaved& e) {
+        // Leaving stays the user's choice when the settings cannot be kept.
+        if (ui::MessageDlg(QString::fromStdString(e.what())
+                               + QStringLiteral("\n\nLeave the program without saving the settings?"),
+                           ui::TMsgDlgType::mtWarning, ui::mbYesNo)
+            != ui::mrYes)
+            return;
+    }
     close();
 }
 
@@ -689,6 +702,45 @@ void TfrmMain::International1Click()
 }
 
 void TfrmMain::help2Click() { ui::showHelpTopic(helpTopicMain); }
+
+// --- The other subsystems' windows ------------------------------------------------
+
+void TfrmMain::setSubsystemWindows(TSubsystemWindows windows)
+{
+    windows_ = std::move(windows);
+    if (auto* item = findChild<QAction*>(QStringLiteral("ScanandConvert1")))
+        item->setEnabled(static_cast<bool>(windows_.tabular));
+    if (auto* item = findChild<QAction*>(QStringLiteral("Expression1")))
+        item->setEnabled(static_cast<bool>(windows_.expression));
+}
+
+void TfrmMain::ScanandConvert1Click()
+{
+    if (!windows_.tabular)
+        return;
+    // The sentence under the grids stays as it is while the tables go.
+    mainReady_ = false;
+    closeTables();
+    hide();
+    try {
+        windows_.tabular(*this, settings_, this);
+    } catch (...) {
+        // Not made: the tables come back here.
+        if (!tblFrom->Active())
+            openTables();
+        show();
+        throw;
+    }
+    show();
+}
+
+// The calculator, over this window, in the program directory with the
+// program's decimal character.
+void TfrmMain::Expression1Click()
+{
+    if (windows_.expression)
+        windows_.expression(this, s(programDirectory_), settings_.DecimalSymbol);
+}
 
 void TfrmMain::AboutConversionKemto1Click()
 {

@@ -13,6 +13,7 @@
 #include "conversion/engine/settingsmirror.h"
 #include "conversion/engine/unitfilter.h"
 #include "conversion/maintables.h"
+#include "conversion/subwindows.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/edit.h"
 
@@ -88,6 +89,9 @@ public:
     TChain& chain() { return chain_; }
     // The conversion dialog that Convert shows (the start-up gives it).
     void setConvertDialog(TfrmConvert* dialog) { convertDialog_ = dialog; }
+    // The other subsystems' windows its menu opens (the start-up gives
+    // them); the items of those not given stay disabled.
+    void setSubsystemWindows(TSubsystemWindows windows);
 
     // --- Tables (TMainTables) ----------------------------------------------------
     // Opens one catalogue table in dir with this window's table password,
@@ -155,9 +159,14 @@ public:
     void edFindFromKeyUp();
     void Filter2Click();
     void International1Click();
+    // Ta&bular Conversion: the tabular window works on its own tables, so
+    // the main window closes its four and hides until the tabular window
+    // gives them back, also when that window cannot be created.
+    void ScanandConvert1Click();
     void exit1Click();
     void help2Click();
     void AboutConversionKemto1Click();
+    void Expression1Click();
 
     // The SI multiple chooser, the Scientific Multiplier, the factor editor
     // and the printed lists.
@@ -176,6 +185,7 @@ private:
     struct Parts;
     std::unique_ptr<Parts> p_;
     TfrmConvert* convertDialog_ = nullptr;
+    TSubsystemWindows windows_;
 
     TSettingsMirror settings_;
     TChain chain_;

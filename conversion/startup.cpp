@@ -51,6 +51,7 @@ int runMainBlock(const StartupOptions& options)
         return 1;
     }
     frmMain = main.get();
+    main->setSubsystemWindows(options.windows);
     if (observer.mainCreated)
         observer.mainCreated(*main);
 
@@ -59,6 +60,7 @@ int runMainBlock(const StartupOptions& options)
     auto convert = std::make_unique<TfrmConvert>(main->settingsMirror(), main->chain(), *main);
     frmConvert = convert.get();
     main->setConvertDialog(convert.get());
+    main->setSubsystemWindows(options.windows);
 
     splash->show();
     splash->repaint();

@@ -21,6 +21,13 @@
 //   stays current; Bof likewise at the first row.
 // - After moving the TApollo handle directly (Seek, Go, SetOrder, Query,
 //   SetScope), call Refresh so that the table and its controls follow.
+// - Refresh also takes in what other running copies of the program wrote.
+//   A post of an edit (or a delete) of a row another copy changed meanwhile
+//   is refused with xbase::ERecordChanged: nothing is stored, the table is
+//   back in browse state and the row shows what is on disk.
+// - A posted row is on disk when Post returns (fdatasync), unless
+//   SyncEachPost is off; bulk work switches it off and calls Flush once at
+//   its end.
 
 #include "platform/core/exceptions.h"
 #include "platform/xbase/apollo.h"
@@ -67,6 +74,10 @@ public:
     // Position among the table's fields (stored fields first).
     int Index() const { return index_; }
     TTable& DataSet() const { return *table_; }
+    // The field's title in grids and reports; its name until one is set.
+    // Setting one tells the table's controls, which show it at once.
+    const std::string& DisplayLabel() const { return label_.empty() ? name_ : label_; }
+    void SetDisplayLabel(std::string label);
 
     // Setting a value of a read-only field raises EDatabaseError.
     bool ReadOnly = false;
@@ -112,6 +123,7 @@ private:
 
     TTable* table_;
     std::string name_;
+    std::string label_;
     char type_;
     int size_;
     int decimals_;
@@ -138,6 +150,11 @@ public:
     // Set on the handle by Open right after the file opens, before any record
     // is read (an encrypted table needs it there).
     std::string Password;
+    // Where the password comes from, named when it does not open the table
+    // (e.g. "[Tables] Password in the settings file").
+    std::string PasswordSetting;
+    // Post and Delete wait until the change is on disk.
+    bool SyncEachPost = true;
 
     // Events. An exception from a Before... event stops the operation.
     TDataSetNotifyEvent BeforeInsert;
@@ -185,8 +202,11 @@ public:
     void Cancel();
     // A new row is dropped instead.
     void Delete();
-    // Reads the row the handle stands on (and all rows) again.
+    // Reads the row the handle stands on (and all rows) again, with what
+    // other copies of the program wrote since.
     void Refresh();
+    // Waits until every change of the table is on disk.
+    void Flush();
 
     void First();
     void Last();
@@ -256,6 +276,9 @@ private:
     void restoreApollo(long recNo, bool atEof) const;
     void goToRecord(long recNo);
     void afterMove(TDataEvent event, bool moved);
+    // A write refused because another copy changed the row: back to browse
+    // on the record, as it is on disk.
+    void showRefusedRow(long recNo);
 
     // Moves of the handle that keep to a detail's range on a numeric tag
     // (the engine scopes text keys only, so the data set keeps that range).

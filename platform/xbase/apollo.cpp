@@ -1,11 +1,14 @@
 #include "platform/xbase/apollo.h"
 
+#include "platform/core/scoped.h"
 #include "platform/xbase/cp1252.h"
+#include "platform/xbase/fileio.h"
 #include "platform/xbase/image.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -311,11 +314,13 @@ struct TApollo::State {
         requireReadable();
         const uint32_t r = eof ? 0 : rec;
         if (!cacheValid || cacheRec != r || cacheVersion != img->version() || cache.LayoutPtr() != img->layout()) {
-            if (r == 0)
+            if (r == 0) {
                 cache = RecordBuffer(img->layout());
-            else
+            } else {
                 cache = RecordBuffer(img->layout(),
                                      std::string_view(img->record(r), static_cast<size_t>(img->recordLength())));
+                cache.origin_ = {img->id(), img->generation(), img->stamp(r), r};
+            }
             cacheRec = r;
             cacheVersion = img->version();
             cacheValid = true;
@@ -339,15 +344,25 @@ struct TApollo::State {
 
     void lock()
     {
-        lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (lockFd < 0)
-            throw EXBaseError(where() + "cannot be opened: " + std::strerror(errno));
-        if (::flock(lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        // The lock is on the file the name holds once it is locked: a file
+        // moved over the name meanwhile (a table put in place, a pack) is
+        // locked afresh.
+        for (;;) {
+            lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (lockFd < 0)
+                throw EXBaseError(where() + "cannot be opened: " + std::strerror(errno));
+            if (::flock(lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+                ::close(lockFd);
+                lockFd = -1;
+                throw ETableInUse(where()
+                                  + (exclusive ? "the table is in use elsewhere and cannot be opened exclusively"
+                                               : "the table is opened exclusively elsewhere"));
+            }
+            const auto now = detail::fileIdAt(path);
+            if (now && *now == detail::fileIdOf(lockFd, path))
+                return;
             ::close(lockFd);
             lockFd = -1;
-            throw ETableInUse(where()
-                              + (exclusive ? "the table is in use elsewhere and cannot be opened exclusively"
-                                           : "the table is opened exclusively elsewhere"));
         }
     }
 
@@ -358,9 +373,8 @@ struct TApollo::State {
         lockFd = -1;
     }
 
-    // After the file was replaced: the lock moves to the new file. A program
-    // that takes the file in the moment between rename and relock keeps it;
-    // this handle then goes on without its lock.
+    // Another copy wrote the file anew: the open lock moves to the new file.
+    // That copy held the old file shared, so this handle's is shared too.
     void relock()
     {
         unlockFile();
@@ -374,19 +388,45 @@ struct TApollo::State {
         lockFd = fd;
     }
 
-    // The table's file was written anew (pack, zap, encryption): the lock
-    // moves to the new file and nothing read before is kept.
-    void fileReplaced()
+    // The table's file was written anew (pack, zap, encryption): nothing
+    // read before is kept.
+    void forget()
     {
-        relock();
         cacheValid = false;
         itVersion = 0;
+        scopeVersion = 0;
     }
 };
 
+int TApollo::openLockMode(const TApollo& h) { return h.s_->exclusive ? LOCK_EX : LOCK_SH; }
+
+void TApollo::takeOpenLock(TApollo& h, int fd)
+{
+    h.s_->unlockFile();
+    h.s_->lockFd = fd;
+}
+
+void TApollo::followReplacedFile(TApollo& h)
+{
+    State& s = *h.s_;
+    s.relock();
+    s.forget();
+    s.toEof();
+    if (s.authorized)
+        s.goTop();
+}
+
 TApollo::TApollo() : s_(std::make_unique<State>()) {}
 
-TApollo::~TApollo() { Close(); }
+TApollo::~TApollo()
+{
+    try {
+        Close();
+    } catch (...) {
+        // A handle dropped without Close cannot report a failed write; the
+        // image still holds what was written.
+    }
+}
 
 // ------------------------------------------------------------------ tables
 
@@ -409,6 +449,8 @@ void TApollo::Open(const std::string& dir, const std::string& tableName, bool ex
     }
     s.path = s.img->path();
     s.img->handles.push_back(this);
+    if (exclusive)
+        s.img->setExclusive(true);
     s.authorized = !s.img->encrypted();
     s.password.clear();
     s.order = 0;
@@ -432,7 +474,17 @@ void TApollo::Open(const std::string& dir, const std::string& tableName, bool ex
 void TApollo::Close()
 {
     State& s = *s_;
+    std::exception_ptr failed;
     if (s.img) {
+        // What this copy wrote is on disk before the table is let go.
+        try {
+            if (s.img->unsynced())
+                s.img->flush();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (s.exclusive)
+            s.img->setExclusive(false);
         auto& h = s.img->handles;
         h.erase(std::remove(h.begin(), h.end(), this), h.end());
         s.img.reset();
@@ -447,6 +499,8 @@ void TApollo::Close()
     s.scoped = false;
     s.toEof();
     s.bof = true;
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 bool TApollo::IsOpen() const { return s_->img != nullptr; }
@@ -493,7 +547,12 @@ void TApollo::Encrypt()
         throw EXBaseError(s.where() + "a table is encrypted with the password set on it, and none is set");
     s.img->rewrite(TableImage::Rewrite::Encrypt, s.password);
     for (TApollo* h : s.img->handles)
-        h->s_->fileReplaced();
+        h->s_->forget();
+}
+
+bool TApollo::Exists(const std::string& dir, const std::string& name)
+{
+    return !detail::findTableFile(dir, name).empty();
 }
 
 void TApollo::CreateTable(const std::string& dir, const std::string& name, const std::vector<FieldDef>& fields)
@@ -533,6 +592,41 @@ void TApollo::EncryptTable(const std::string& dir, const std::string& name, cons
     t.SetPassword(password);
     t.Encrypt();
     t.Close();
+}
+
+void TApollo::ReplaceTable(const std::string& dir, const std::string& from, const std::string& to)
+{
+    const std::string source = detail::findTableFile(dir, from);
+    if (source.empty())
+        throw EXBaseError("Table " + detail::withExtension(from) + " is not in the folder " + dir);
+    std::string target = detail::findTableFile(dir, to);
+    if (target.empty())
+        target = (std::filesystem::path(dir) / detail::withExtension(to)).string();
+    for (const std::string& path : {source, target})
+        if (TableImage::isLoaded(path))
+            throw ETableInUse("Table " + path + ": it is open; close it before it is replaced");
+    // Both files are held as an exclusive open holds them until the name has
+    // moved: nobody has either open, and whoever opens the name meanwhile
+    // waits for the new file (Open locks the file the name holds).
+    std::vector<int> held;
+    Finally release([&held] {
+        for (int fd : held)
+            ::close(fd);
+    });
+    for (const std::string& path : {source, target}) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT && path == target)
+                continue;
+            throw EXBaseError("Table " + path + ": cannot be opened: " + detail::errnoText());
+        }
+        held.push_back(fd);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            throw ETableInUse("Table " + path + ": it is in use elsewhere and cannot be replaced");
+    }
+    // The new table's records are on disk before its name is.
+    detail::syncData(held.front(), source);
+    detail::moveOver(source, target);
 }
 
 int TApollo::SysProp(int property, int value)
@@ -906,6 +1000,16 @@ void TApollo::Replace(const RecordBuffer& record)
     State& s = *s_;
     s.requireCurrent();
     s.checkRecord(record);
+    // An edit of this very record: the image may have taken in another
+    // copy's write of it since the edit began.
+    const RecordBuffer::Origin& from = record.origin_;
+    if (from.image == s.img->id() && from.recNo == s.rec) {
+        if (from.generation != s.img->generation())
+            throw ERecordChanged(s.where() + "the table was written anew (packed) since record " + std::to_string(s.rec)
+                                 + " was read; the change was not stored");
+        if (from.stamp != s.img->stamp(s.rec))
+            detail::recordChanged(s.path, s.rec);
+    }
     std::string bytes = record.Raw();
     bytes[0] = s.img->record(s.rec)[0];
     s.img->writeRecord(s.rec, bytes);
@@ -936,6 +1040,21 @@ void TApollo::Recall()
     s_->img->writeDeleteFlag(s_->rec, false);
 }
 
+void TApollo::Refresh()
+{
+    State& s = *s_;
+    s.requireReadable();
+    s.img->refresh();
+    s.forget();
+    s.resolve();
+}
+
+void TApollo::Flush()
+{
+    s_->requireOpen();
+    s_->img->flush();
+}
+
 void TApollo::Pack()
 {
     State& s = *s_;
@@ -943,7 +1062,7 @@ void TApollo::Pack()
     s.img->rewrite(TableImage::Rewrite::Pack);
     for (TApollo* h : s.img->handles) {
         State& o = *h->s_;
-        o.fileReplaced();
+        o.forget();
         o.toEof();
         if (o.authorized)
             o.goTop();
@@ -957,7 +1076,7 @@ void TApollo::Zap()
     s.img->rewrite(TableImage::Rewrite::Zap);
     for (TApollo* h : s.img->handles) {
         State& o = *h->s_;
-        o.fileReplaced();
+        o.forget();
         o.toEof();
         o.bof = true;
     }
