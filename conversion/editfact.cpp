@@ -105,6 +105,9 @@ TfrmEditFactors::TfrmEditFactors(TMainTables& tables, const TSettingsMirror& set
     OnShow = [this] {
         ui::setScreenCursor(ui::TCursor::crDefault);
         editReady = true;
+        // Typing replaces the prompt.
+        Edit1->setFocus();
+        Edit1->selectAll();
     };
     FormCreate();
 }

@@ -36,7 +36,8 @@ namespace kemto::conversion {
 namespace {
 
 constexpr int clientWidth = 470;
-constexpr int clientHeight = 300;
+constexpr int clientHeight = 310;
+constexpr int statusHeight = 38;
 constexpr int topicFactorPage = 1000;
 constexpr int topicUnitPage = 1001;
 constexpr int topicScientific = 1002;
@@ -103,7 +104,7 @@ TfrmNewFac::TfrmNewFac(const TSettingsMirror& settings, QWidget* parent) : ui::T
     setClientSize(clientWidth, clientHeight);
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
-    PageControl1->setGeometry(4, 4, clientWidth - 8, clientHeight - 36);
+    PageControl1->setGeometry(4, 4, clientWidth - 8, clientHeight - statusHeight - 8);
     auto* factorPage = new QWidget;
     factorPage->setObjectName(QStringLiteral("TabSheet1"));
     auto* unitPage = new QWidget;
@@ -116,7 +117,9 @@ TfrmNewFac::TfrmNewFac(const TSettingsMirror& settings, QWidget* parent) : ui::T
     Panel1 = named(new ui::TPanel(this), "Panel1");
     Panel1->setBevelOuter(ui::TBevelCut::bvLowered);
     Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Panel1->setGeometry(0, clientHeight - 28, clientWidth, 28);
+    // Two lines: a posted factor names both of its units.
+    Panel1->setWordWrap(true);
+    Panel1->setGeometry(0, clientHeight - statusHeight, clientWidth, statusHeight);
 
     OnClose = [this] { FormCloseQuery(); };
     FormCreate();

@@ -32,7 +32,7 @@ namespace kemto::conversion {
 namespace {
 
 constexpr int clientWidth = 480;
-constexpr int clientHeight = 458;
+constexpr int clientHeight = 492;
 constexpr int helpTopic = 1029;
 
 using ui::named;
@@ -105,12 +105,12 @@ TfrmRounder::TfrmRounder(const TSettingsMirror& settings, QWidget* parent)
 
     RadioGroup1 = named(new ui::TRadioGroup(QStringLiteral("&Rounding"), this), "RadioGroup1");
     RadioGroup1->setItems({QStringLiteral("Standard"), QStringLiteral("Liberal"), QStringLiteral("Best Fit")});
-    RadioGroup1->setGeometry(12, 108, 130, 100);
+    RadioGroup1->setGeometry(12, 108, 130, 112);
     RadioGroup1->setItemIndex(0);
     ansFormatRadioGroup = named(new ui::TRadioGroup(QStringLiteral("&Answer Format"), this), "ansFormatRadioGroup");
     ansFormatRadioGroup->setItems({QStringLiteral("Thous. Separator"), QStringLiteral("No Thous. Separator"),
                                    QStringLiteral("Scientific"), QStringLiteral("Blanks")});
-    ansFormatRadioGroup->setGeometry(150, 108, 170, 100);
+    ansFormatRadioGroup->setGeometry(150, 108, 170, 112);
     ansFormatRadioGroup->setItemIndex(0);
     cbSpelled = named(new ui::TCheckBox(QStringLiteral("Spell Out "), this), "cbSpelled",
                       QStringLiteral("Spell out numbers in report."));
@@ -127,18 +127,18 @@ TfrmRounder::TfrmRounder(const TSettingsMirror& settings, QWidget* parent)
 
     SpeedButton1 = named(new ui::TSpeedButton(QStringLiteral("OK-&Run"), this), "SpeedButton1",
                          QStringLiteral("Click here to see result."));
-    SpeedButton1->setGeometry(12, 216, 100, 28);
-    label(this, QStringLiteral("Result"), 124, 222, 50);
+    SpeedButton1->setGeometry(12, 228, 100, 28);
+    label(this, QStringLiteral("Result"), 124, 234, 50);
     answeredit = named(new QLineEdit(this), "answeredit");
     answeredit->setReadOnly(true);
-    answeredit->setGeometry(176, 218, 290, 24);
+    answeredit->setGeometry(176, 230, 290, 24);
 
-    label(this, QStringLiteral("Accuracy Report"), 12, 252, 200);
+    label(this, QStringLiteral("Accuracy Report"), 12, 264, 200);
     note2 = named(new QPlainTextEdit(this), "note2");
     note2->setReadOnly(true);
     note2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     note2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    note2->setGeometry(12, 270, 456, 116);
+    note2->setGeometry(12, 282, 456, 140);
     {
         const QFontMetricsF metrics(note2->font());
         note2->setTabStopDistance(8 * metrics.averageCharWidth());
@@ -148,11 +148,11 @@ TfrmRounder::TfrmRounder(const TSettingsMirror& settings, QWidget* parent)
     }
 
     SpeedButton2 = named(new ui::TSpeedButton(QStringLiteral("&OK"), this), "SpeedButton2");
-    SpeedButton2->setGeometry(12, 394, 100, 28);
+    SpeedButton2->setGeometry(12, 430, 100, 28);
     SpeedButton3 = named(new ui::TSpeedButton(QStringLiteral("&Help"), this), "SpeedButton3");
-    SpeedButton3->setGeometry(120, 394, 100, 28);
+    SpeedButton3->setGeometry(120, 430, 100, 28);
     SpeedButton4 = named(new ui::TSpeedButton(QStringLiteral("Print"), this), "SpeedButton4");
-    SpeedButton4->setGeometry(228, 394, 100, 28);
+    SpeedButton4->setGeometry(228, 430, 100, 28);
 
     Panel1 = named(new ui::TPanel(this), "Panel1");
     Panel1->setBevelOuter(ui::TBevelCut::bvLowered);

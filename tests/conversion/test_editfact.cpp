@@ -114,6 +114,8 @@ protected:
 
 TEST_F(EditorTest, AnEditIsPostedAndTheMainWindowSeesIt)
 {
+    const std::string filter = main->aplFrom->Filter();
+    ASSERT_FALSE(filter.empty());
     withEditor([&](TfrmEditFactors& e) {
         EXPECT_EQ(e.windowTitle(), "Edit Factors, Power, Significant Digits");
         goTo(e, "inches", "feet");
@@ -131,6 +133,9 @@ TEST_F(EditorTest, AnEditIsPostedAndTheMainWindowSeesIt)
         EXPECT_TRUE(setCell(e, powerColumn, "-2"));
         EXPECT_TRUE(setCell(e, signifColumn, "3"));
     });
+    // The main lists are filtered as before the editor opened.
+    EXPECT_EQ(main->aplFrom->Filter(), filter);
+    EXPECT_EQ(main->aplQuickMatch->Filter(), filter);
     search("inches");
     selectFactor("feet");
     EXPECT_EQ(main->edFactor->text(), "8.34 E-2");
