@@ -127,6 +127,10 @@ TfrmNewFac::TfrmNewFac(const TSettingsMirror& settings, QWidget* parent) : ui::T
 
 TfrmNewFac::~TfrmNewFac()
 {
+    // A window destroyed while it is shown hides on the way: no box's
+    // focus-leave handler may run on what is left of it.
+    for (ui::TEdit* box : {Edit1, Edit4, edit5})
+        box->OnExit = nullptr;
     ui::Application().clearOnHint(this);
     DBLookupCombo1->setLookupSource(nullptr);
     DBLookupCombo2->setLookupSource(nullptr);

@@ -179,7 +179,13 @@ TfrmRounder::TfrmRounder(const TSettingsMirror& settings, QWidget* parent)
     SpeedButton4->OnClick = ui::handler(this, &TfrmRounder::SpeedButton4Click);
 }
 
-TfrmRounder::~TfrmRounder() { ui::Application().clearOnHint(this); }
+TfrmRounder::~TfrmRounder()
+{
+    // A window destroyed while it is shown hides on the way: the factor
+    // box's focus-leave handler may not run on what is left of it.
+    Edit2->OnExit = nullptr;
+    ui::Application().clearOnHint(this);
+}
 
 void TfrmRounder::FormShow()
 {
