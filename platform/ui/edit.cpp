@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QValidator>
 
 namespace kemto::ui {
@@ -139,9 +140,30 @@ void TEdit::mousePressEvent(QMouseEvent* e)
     }
 }
 
+void TEdit::showEvent(QShowEvent* e)
+{
+    QLineEdit::showEvent(e);
+    // A box is shown again with its window (each showing of a dialog).
+    if (!e->spontaneous())
+        focusedSinceShown_ = false;
+}
+
 void TEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    const bool first = !focusedSinceShown_;
+    focusedSinceShown_ = true;
+    switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: selectAll(); break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::OtherFocusReason:
+        if (first)
+            selectAll();
+        break;
+    default: break;
+    }
     if (OnEnter) {
         auto h = OnEnter;
         guarded(h);

@@ -2,6 +2,12 @@
 // The one-line edit box. Its MaxLength limits what the user types, pastes
 // or drops, never text set in code (setText and paste() from code keep the
 // whole text). CharCase turns typed and set text to lower or upper case.
+//
+// The box selects its whole text when it gets the focus from the keyboard
+// (Tab, Shift+Tab, a shortcut) and when it is the first control to get the
+// focus after its window was shown, so what the user types then replaces
+// a prompt or an old value. A click into the box places the caret instead,
+// and a window merely activated again keeps the selection it had.
 
 #include "platform/ui/events.h"
 
@@ -42,6 +48,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -56,6 +63,8 @@ private:
     template <class F>
     void asUserInput(F&& base);
     TEditCharCase charCase_ = TEditCharCase::ecNormal;
+    // The box has had the focus since its window was last shown.
+    bool focusedSinceShown_ = false;
     void init();
     void textChangedHere(const QString& text);
 };

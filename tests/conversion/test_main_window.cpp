@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 using namespace kemto;
 using namespace kemto::test;
@@ -102,6 +103,16 @@ TEST_F(MainWindowTest, ACharacterNoUnitNameCanHoldIsToldOnceAndTheListStays)
     EXPECT_EQ(field(*main->tblFrom, "LONG"), "feet (u.s. survey)");
     typeOmega();
     EXPECT_EQ(boxes.boxes().size(), 2u);
+}
+
+TEST_F(MainWindowTest, TypingAtStartUpReplacesThePrompt)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(main->edFindFrom->hasFocus());
+    EXPECT_EQ(main->edFindFrom->selectedText(), QStringLiteral("type here"));
+    type(QStringLiteral("mile"));
+    EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("mile"));
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), nearestName(shownUnits(), "mile"));
 }
 
 TEST_F(MainWindowTest, ClickingThePromptEmptiesItAndDoubleClickCopiesTheUnitName)
@@ -412,6 +423,116 @@ TEST_F(ConvertTest, AnAngleRowAddsTheExpectedInputForm)
     EXPECT_EQ(h.memo, QStringLiteral("Converting from degrees (angle) to degrees, minutes, seconds\n \n"
                                      "Enter value in the form: degrees as a decimal\n\n"
                                      "Example 1: 231.2343\nExample 2: -76.3421"));
+}
+
+// --- The row that looks current is the row used ----------------------------------
+
+// The rows a grid shows highlighted.
+std::vector<int> highlightedRows(const ui::TDBGrid& grid)
+{
+    std::vector<int> rows;
+    for (const QModelIndex& i : grid.selectionModel()->selectedIndexes())
+        if (std::find(rows.begin(), rows.end(), i.row()) == rows.end())
+            rows.push_back(i.row());
+    return rows;
+}
+
+// The highlighted row, the grid's current row and the table's cursor are
+// one row, and it is the row named.
+void expectCursorRowShown(const ui::TDBGrid& grid, const char* column, const std::string& name)
+{
+    const dataset::TTable& t = *grid.DataSource()->DataSet();
+    EXPECT_EQ(field(t, column), name);
+    EXPECT_EQ(grid.currentIndex().row(), t.CurrentRow());
+    EXPECT_EQ(highlightedRows(grid), std::vector<int>{static_cast<int>(t.CurrentRow())});
+}
+
+// Scrolls the grid so that the row is its bottom row, cut off half way by
+// the grid's lower edge, and gives a point on the part of it that shows.
+QPoint halfShownAtTheBottom(ui::TDBGrid& grid, int row)
+{
+    const int rowHeight = grid.rowHeight(row);
+    const int extra = grid.height() - grid.viewport()->height();
+    const int fullRows = grid.viewport()->height() / rowHeight;
+    grid.resize(grid.width(), extra + fullRows * rowHeight + rowHeight / 2);
+    grid.verticalScrollBar()->setValue(row - fullRows);
+    QApplication::processEvents();
+    const QRect shown = grid.visualRect(grid.model()->index(row, 0));
+    EXPECT_LT(shown.top(), grid.viewport()->height());
+    EXPECT_GT(shown.bottom(), grid.viewport()->height());
+    return {shown.left() + 10, (shown.top() + grid.viewport()->height()) / 2};
+}
+
+int rowNamed(const ui::TDBGrid& grid, const char* column, const std::string& name)
+{
+    dataset::TTable& t = *grid.DataSource()->DataSet();
+    for (long r = 0; r < t.RowCount(); ++r) {
+        bool same = false;
+        t.ReadRow(r, [&] { same = field(t, column) == name; });
+        if (same)
+            return static_cast<int>(r);
+    }
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+}
+
+TEST_F(ConvertTest, AHalfShownFactorRowClickedIsTheRowConverted)
+{
+    search(QStringLiteral("miles"));
+    ui::TDBGrid& grid = *main->DBGrid2;
+    const QPoint at = halfShownAtTheBottom(grid, rowNamed(grid, "TARGETUNIT", "kilometers"));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    expectCursorRowShown(grid, "TARGETUNIT", "kilometers");
+    EXPECT_TRUE(main->edTargname->text().startsWith(QStringLiteral("kilometers")))
+        << main->edTargname->text().toStdString();
+
+    const HandOver h = convertBy([&] { QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at); });
+    EXPECT_EQ(h.memo, QStringLiteral("Converting from miles to kilometers"));
+    expectCursorRowShown(grid, "TARGETUNIT", "kilometers");
+
+    // Keys past the last row shown, and a seek from the search box.
+    grid.setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    const std::string reached = field(*main->tblTarg, "TARGETUNIT");
+    expectCursorRowShown(grid, "TARGETUNIT", reached);
+    EXPECT_TRUE(main->edTargname->text().startsWith(QString::fromStdString(reached)))
+        << main->edTargname->text().toStdString();
+}
+
+TEST_F(ConvertTest, AHalfShownUnitClickedIsTheUnitUsed)
+{
+    search(QStringLiteral("miles"));
+    ui::TDBGrid& grid = *main->DBGrid1;
+    const QPoint at = halfShownAtTheBottom(grid, rowNamed(grid, "LONG", "miles (u.s. survey)"));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    expectCursorRowShown(grid, "LONG", "miles (u.s. survey)");
+    EXPECT_EQ(main->edFromName->text(), QStringLiteral("mile (U.S. survey)"));
+
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("miles (u.s. survey)"));
+    expectCursorRowShown(grid, "LONG", "miles (u.s. survey)");
+    EXPECT_EQ(convertBy([this] { main->btnMultiply->click(); }).from, QStringLiteral("miles (u.s. survey)"));
+
+    // A seek from the search box moves the highlight with the cursor.
+    search(QStringLiteral("yards"));
+    expectCursorRowShown(grid, "LONG", "yards");
+}
+
+TEST_F(ConvertTest, AltCAtStartUpConvertsTheRowShown)
+{
+    // The key's release reaches the search box, which still holds its
+    // prompt: the prompt is no search, so the list stays where it is.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_EQ(main->edFindFrom->text(), QStringLiteral("type here"));
+    const QString unit = QString::fromStdString(field(*main->tblFrom, "LONG"));
+    const QString target = QString::fromStdString(field(*main->tblTarg, "TARGETUNIT"));
+    const HandOver h = convertBy([this] {
+        QTest::keyClick(main->edFindFrom, Qt::Key_C, Qt::AltModifier);
+        QTest::qWait(300); // the button's shortcut clicks after its flash
+    });
+    EXPECT_EQ(h.from, unit);
+    EXPECT_EQ(h.to, target);
 }
 
 TEST_F(ConvertTest, ATargetTheFilterHidesCannotBeChained)

@@ -167,6 +167,48 @@ TEST_F(UiControls, EditLowerCaseTakesTypedAndSetText)
     EXPECT_EQ(e->text(), QStringLiteral("foot"));
 }
 
+TEST(UiEditFocus, SelectsItsTextOnTheFirstFocusOfAShowingAndFromTheKeyboard)
+{
+    TForm form;
+    form.setClientSize(300, 100);
+    auto* prompt = new TEdit(QStringLiteral("type here"), &form);
+    prompt->setGeometry(10, 10, 200, 24);
+    auto* other = new TEdit(QStringLiteral("12.5"), &form);
+    other->setGeometry(10, 50, 200, 24);
+    QWidget elsewhere;
+    elsewhere.resize(100, 100);
+
+    const auto showAndActivate = [&form] {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    };
+    showAndActivate();
+    ASSERT_EQ(QApplication::focusWidget(), prompt);
+    EXPECT_EQ(prompt->selectedText(), QStringLiteral("type here")) << "the first focus of the window";
+    QTest::keyClick(&form, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    EXPECT_EQ(other->selectedText(), QStringLiteral("12.5")) << "Tab";
+
+    QTest::mouseClick(prompt, Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_EQ(QApplication::focusWidget(), prompt);
+    EXPECT_FALSE(prompt->hasSelectedText()) << "a click places the caret";
+
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), prompt);
+    EXPECT_FALSE(prompt->hasSelectedText()) << "activated again, the box keeps its caret";
+
+    form.hide();
+    showAndActivate();
+    EXPECT_EQ(prompt->selectedText(), QStringLiteral("type here")) << "shown again";
+    QTest::keyClicks(prompt, QStringLiteral("mile"));
+    EXPECT_EQ(prompt->text(), QStringLiteral("mile"));
+}
+
 TEST_F(UiControls, EditKeyHandlersSeeAndSwallowKeys)
 {
     auto* e = new TEdit(form.get());
