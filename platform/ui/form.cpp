@@ -150,11 +150,14 @@ bool TResizeHandler::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == parent() && handler) {
         // A form's layout (a main window's) places its children only after
-        // the filters have seen the resize; place them first, so that the
+        // the filters have seen the resize; let it take the resize first
+        // (the menu bar on top, the client area under it), so that the
         // handler sees the new client area.
         auto* form = static_cast<QWidget*>(watched);
-        if (QLayout* l = form->layout())
-            l->setGeometry(form->rect());
+        if (QLayout* l = form->layout()) {
+            l->invalidate();
+            l->activate();
+        }
         auto h = handler;
         guarded(h);
     }

@@ -686,16 +686,37 @@ TEST_F(MainWindowTest, EachControlFollowsAResizeByItsTieFlags)
         ASSERT_NE(w, nullptr) << t.name;
         before.push_back(w->geometry());
     }
-    constexpr int wider = 100, higher = 60;
-    main->resize(main->width() + wider, main->height() + higher);
-    QApplication::processEvents();
-    for (size_t i = 0; i < std::size(ties); ++i) {
-        const Tie& t = ties[i];
-        const QRect now = main->findChild<QWidget*>(QString::fromLatin1(t.name))->geometry();
-        const QRect& was = before[i];
-        EXPECT_EQ(now, QRect(was.x() + t.dx * wider, was.y() + t.dy * higher, was.width() + t.dw * wider,
-                             was.height() + t.dh * higher))
-            << t.name;
+    const QSize start = main->size();
+    QWidget* client = main->centralWidget();
+    // The client area lies under the menu bar and reaches the window's
+    // bottom edge, whatever changed.
+    const auto expectClientUnderTheMenu = [&](const char* change) {
+        EXPECT_EQ(client->geometry(),
+                  QRect(0, main->menuBar()->height(), main->width(), main->height() - main->menuBar()->height()))
+            << change;
+    };
+    struct Change {
+        const char* name;
+        int wider, higher;
+    };
+    for (const Change& c : {Change{"width only", 100, 0}, Change{"height only", 0, 66}, Change{"both", 100, 60}}) {
+        main->resize(start.width() + c.wider, start.height() + c.higher);
+        QApplication::processEvents();
+        expectClientUnderTheMenu(c.name);
+        for (size_t i = 0; i < std::size(ties); ++i) {
+            const Tie& t = ties[i];
+            const QRect now = main->findChild<QWidget*>(QString::fromLatin1(t.name))->geometry();
+            const QRect& was = before[i];
+            EXPECT_EQ(now, QRect(was.x() + t.dx * c.wider, was.y() + t.dy * c.higher, was.width() + t.dw * c.wider,
+                                 was.height() + t.dh * c.higher))
+                << t.name << ", " << c.name;
+        }
+        main->resize(start);
+        QApplication::processEvents();
+        expectClientUnderTheMenu("back");
+        for (size_t i = 0; i < std::size(ties); ++i)
+            EXPECT_EQ(main->findChild<QWidget*>(QString::fromLatin1(ties[i].name))->geometry(), before[i])
+                << ties[i].name << " back from " << c.name;
     }
 }
 
