@@ -60,8 +60,7 @@ int runMainBlock(const StartupOptions& options)
     frmConvert = convert.get();
     main->setConvertDialog(convert.get());
 
-    splash->show();
-    splash->repaint();
+    splash->showPainted();
     if (observer.splashShown)
         observer.splashShown(*splash);
     busyCount(options.busyCount);
