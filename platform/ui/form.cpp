@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace kemto::ui {
 
@@ -61,6 +62,53 @@ void TForm::applyFrame()
     setWindowFlags(f);
     if (wasVisible)
         show();
+}
+
+bool TForm::canMinimise() const
+{
+    return (borderIcons_ & biMinimize) && borderStyle_ != TBorderStyle::bsDialog
+           && borderStyle_ != TBorderStyle::bsNone;
+}
+
+namespace {
+
+// Shows a minimised window again, once the window system has finished
+// minimising it.
+void restoreSoon(QWidget* w)
+{
+    QTimer::singleShot(0, w, [w] {
+        if (!w->isVisible() || !(w->windowState() & Qt::WindowMinimized))
+            return;
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+}
+
+class MinimiseRefusal : public QObject {
+public:
+    explicit MinimiseRefusal(QWidget* w) : QObject(w) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && watched == parent())
+            if (auto* w = static_cast<QWidget*>(watched); w->windowState() & Qt::WindowMinimized)
+                restoreSoon(w);
+        return false;
+    }
+};
+
+} // namespace
+
+void refuseMinimising(QWidget* window) { window->installEventFilter(new MinimiseRefusal(window)); }
+
+void TForm::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !canMinimise())
+        restoreSoon(this);
 }
 
 int TForm::ShowModal() { return exec(); }

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -718,6 +719,61 @@ TEST_F(MainWindowTest, EachControlFollowsAResizeByItsTieFlags)
             EXPECT_EQ(main->findChild<QWidget*>(QString::fromLatin1(ties[i].name))->geometry(), before[i])
                 << ties[i].name << " back from " << c.name;
     }
+}
+
+// What a window asks of the window manager: the buttons of its title bar
+// and whether it can be resized.
+struct Frame {
+    bool closeBox, minimiseBox, maximiseBox, fixedSize;
+    bool operator==(const Frame&) const = default;
+};
+
+void PrintTo(const Frame& f, std::ostream* os)
+{
+    *os << "close " << f.closeBox << ", minimise " << f.minimiseBox << ", maximise " << f.maximiseBox << ", fixed "
+        << f.fixedSize;
+}
+
+Frame frameOf(const QWidget& w)
+{
+    const Qt::WindowFlags f = w.windowFlags();
+    EXPECT_TRUE(f & Qt::WindowTitleHint) << w.objectName().toStdString();
+    // Without CustomizeWindowHint the window system adds the buttons it likes.
+    EXPECT_TRUE((f & Qt::CustomizeWindowHint) || (f & Qt::WindowType_Mask) == Qt::Dialog)
+        << w.objectName().toStdString();
+    return {bool(f & Qt::WindowCloseButtonHint), bool(f & Qt::WindowMinimizeButtonHint),
+            bool(f & Qt::WindowMaximizeButtonHint), w.minimumSize() == w.maximumSize()};
+}
+
+// Minimises a window the way a window manager's button does and tells
+// whether it came back.
+bool comesBackWhenMinimised(QWidget& w)
+{
+    w.setWindowState(w.windowState() | Qt::WindowMinimized);
+    QTest::qWait(20);
+    return w.isVisible() && !(w.windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(ConvertTest, EachWindowAsksForTheBorderIconsOfItsDesign)
+{
+    EXPECT_EQ(frameOf(*main),
+              (Frame{.closeBox = true, .minimiseBox = false, .maximiseBox = false, .fixedSize = false}));
+    convertBy([this] { main->btnMultiply->click(); },
+              [this] {
+                  EXPECT_EQ(frameOf(*convert),
+                            (Frame{.closeBox = false, .minimiseBox = false, .maximiseBox = false, .fixedSize = true}));
+                  EXPECT_TRUE(comesBackWhenMinimised(*convert)) << "left only through Chain or Return";
+                  onNextModal([](QWidget* box) {
+                      EXPECT_TRUE(qobject_cast<QMessageBox*>(box));
+                      EXPECT_EQ(
+                          frameOf(*box),
+                          (Frame{.closeBox = true, .minimiseBox = false, .maximiseBox = false, .fixedSize = true}));
+                      EXPECT_TRUE(comesBackWhenMinimised(*box));
+                      box->close();
+                  });
+                  convert->smartButton->click(); // "You did not calculate anything yet"
+              });
+    EXPECT_FALSE(convert->isVisible());
 }
 
 TEST_F(MainWindowTest, TheFilterGaugeIsAMaroonPieOnGrey)
