@@ -25,8 +25,10 @@ public:
         case TEditCharCase::ecNormal: break;
         }
         const int max = edit_->maxLength_;
-        if (edit_->userInput_ && max > 0 && input.size() > max && input.size() > edit_->lengthBefore_)
+        if (edit_->userInput_ && max > 0 && input.size() > max && input.size() > edit_->lengthBefore_) {
+            edit_->refusedFull_ = true;
             return Invalid;
+        }
         return Acceptable;
     }
 
@@ -62,11 +64,18 @@ void TEdit::asUserInput(F&& base)
     const bool outer = !userInput_;
     if (outer) {
         userInput_ = true;
+        refusedFull_ = false;
         lengthBefore_ = int(text().size());
     }
     base();
-    if (outer)
-        userInput_ = false;
+    if (!outer)
+        return;
+    userInput_ = false;
+    if (refusedFull_ && OnFull) {
+        refusedFull_ = false;
+        auto h = OnFull;
+        guarded(h);
+    }
 }
 
 void TEdit::textChangedHere(const QString&)

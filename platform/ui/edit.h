@@ -39,6 +39,10 @@ public:
     std::function<void(QChar& key)> OnKeyPress;
     std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
+    // What the user typed, pasted or dropped was refused because the box
+    // would have held more than MaxLength characters (the text stays as
+    // it was).
+    TNotifyEvent OnFull;
     TNotifyEvent OnEnter; // the box got the focus
     TNotifyEvent OnExit;  // the box lost the focus
 
@@ -58,8 +62,9 @@ private:
     class Limit;
     friend class Limit;
     int maxLength_ = 0;
-    bool userInput_ = false; // the text is changing by the user's hand
-    int lengthBefore_ = 0;   // its length before that change
+    bool userInput_ = false;   // the text is changing by the user's hand
+    int lengthBefore_ = 0;     // its length before that change
+    bool refusedFull_ = false; // that change was refused for its length
     template <class F>
     void asUserInput(F&& base);
     TEditCharCase charCase_ = TEditCharCase::ecNormal;

@@ -140,6 +140,7 @@ struct SentenceCase {
     const char* fromName;
     const char* factor; // nullptr: FACTOR + " E" + POWER of the row
     const char* targName;
+    const char* ending; // "(exactly)" only where the figure shown is exact
 };
 
 void PrintTo(const SentenceCase& c, std::ostream* os) { *os << c.name; }
@@ -155,7 +156,7 @@ TEST_P(SentenceTest, BoxesStateTheCurrentFactorRow)
     const std::string factor = c.factor
                                    ? std::string(c.factor)
                                    : field(t, "FACTOR") + " E" + std::to_string(t.FieldByName("POWER")->AsInteger());
-    const std::string ending = field(t, "SIGNIFICAN") == "E" ? " (exactly)." : ".";
+    const std::string ending = c.ending;
     EXPECT_EQ(main->lbl1->text().toStdString(), c.lbl1);
     EXPECT_EQ(main->lbl2->text(), QStringLiteral(" is equivalent to "));
     EXPECT_EQ(main->edFromName->text().toStdString(), c.fromName);
@@ -168,14 +169,15 @@ TEST_P(SentenceTest, BoxesStateTheCurrentFactorRow)
 INSTANTIATE_TEST_SUITE_P(
     Rows, SentenceTest,
     ::testing::Values(
-        SentenceCase{"exact", "feet", "meters", "One", "foot", "3.048 E-1", "meters"},
-        SentenceCase{"ordinary", "feet", "light years", "One", "foot", nullptr, "light years"},
+        SentenceCase{"exact", "feet", "meters", "One", "foot", "3.048 E-1", "meters", " (exactly)."},
+        SentenceCase{"ordinary", "feet", "light years", "One", "foot", nullptr, "light years", "."},
+        // -160/9 shown as -17.7778 is no exact figure
         SentenceCase{"temperature", "fahrenheit degrees (temperature)", "celsius degrees (temperature)", "Zero",
-                     "degree Fahrenheit", "-17.7778", "celsius degrees (temperature)"},
+                     "degree Fahrenheit", "-17.7778", "celsius degrees (temperature)", "."},
         SentenceCase{"temperature to kelvin", "fahrenheit degrees (temperature)", "kelvin", "Zero",
-                     "degree Fahrenheit", "255.3722", "kelvin"},
+                     "degree Fahrenheit", "255.3722", "kelvin", "."},
         SentenceCase{"rankine to fahrenheit", "rankine degrees", "fahrenheit degrees (temperature)", "Zero",
-                     "degree Rankine", "-459.6700", "fahrenheit degrees (temperature)"}),
+                     "degree Rankine", "-459.6700", "fahrenheit degrees (temperature)", " (exactly)."}),
     [](const ::testing::TestParamInfo<SentenceCase>& info) {
         std::string n = info.param.name;
         std::replace(n.begin(), n.end(), ' ', '_');

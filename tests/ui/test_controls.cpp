@@ -127,12 +127,16 @@ TEST_F(UiControls, EditMaxLengthLimitsTypingNotCode)
     e->setGeometry(10, 10, 200, 24);
     e->show();
     e->setMaxLength(5);
+    int fulls = 0;
+    e->OnFull = [&] { ++fulls; };
     e->setFocus();
     QTest::keyClicks(e, QStringLiteral("1234567"));
     EXPECT_EQ(e->text(), QStringLiteral("12345"));
+    EXPECT_EQ(fulls, 2) << "each key the full box refused is told";
 
     e->setText(QStringLiteral("Enter amount here ")); // longer than 5, kept whole
     EXPECT_EQ(e->text(), QStringLiteral("Enter amount here "));
+    EXPECT_EQ(fulls, 2);
     e->end(false);
     QTest::keyClicks(e, QStringLiteral("x"));
     EXPECT_EQ(e->text(), QStringLiteral("Enter amount here "));
@@ -143,6 +147,7 @@ TEST_F(UiControls, EditMaxLengthLimitsTypingNotCode)
     QApplication::clipboard()->setText(QStringLiteral("abcdefgh"));
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(e->text(), QString()) << "a paste beyond the limit is refused, not cut";
+    EXPECT_EQ(fulls, 4); // the x after the long text, and the paste
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(e->text(), QStringLiteral("abc"));
