@@ -3,15 +3,15 @@
 #   ./kemto.sh run    install what is missing, build, start the program
 #   ./kemto.sh test   install what is missing, check the layout of the code,
 #                     build, run every test headless (the full suite, the
-#                     sanitizer build of the Qt-free layers, and the fuzz
-#                     targets for 60 seconds each)
+#                     whole suite again in a sanitizer build, windows
+#                     included, and the fuzz targets for 60 seconds each)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
 jobs=${KEMTO_JOBS:-$(nproc)}
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libgmp-dev python3)
+  libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libgmp-dev libboost-math-dev python3)
 test_packages=(clang libclang-rt-14-dev clang-format python3-dbfread python3-dbf units
   python3-sympy python3-mpmath python3-uncertainties poppler-utils)
 
@@ -61,9 +61,10 @@ case "${1:-}" in
     build_main
     (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
-    # The Qt-free layers again under AddressSanitizer and UBSan.
+    # Every layer again under AddressSanitizer and UBSan, the windows too
+    # (offscreen).
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DKEMTO_ENGINES_ONLY=ON -DKEMTO_SANITIZE=ON -DKEMTO_BENCH=OFF
+      -DKEMTO_ENGINES_ONLY=OFF -DKEMTO_SANITIZE=ON -DKEMTO_BENCH=OFF
     cmake --build build-asan -j "$jobs"
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs" --timeout 900)

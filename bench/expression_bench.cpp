@@ -1,14 +1,16 @@
 // The calculator's engines: a compiled formula of 30 tokens evaluated over
 // and over (goal: 2,000,000 evaluations a second), the same with sine, cosine
-// and logarithm (whose 80-bit library routines cost about 170 ns each), its
-// compilation and audit, and the uncertainty engine on a formula of 10
-// variables with covariances (goal: under 1 ms a calculation).
+// and logarithm, its compilation and audit, and the uncertainty engine on a
+// formula of 10 variables with covariances (goal: under 1 ms a calculation).
+// The evaluations take new values for the arguments of the functions every
+// time, so no result can be carried over from one evaluation to the next.
 
 #include "expression/engine/equation.h"
 #include "expression/engine/unceval.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,24 @@ void evaluate(benchmark::State& state, const std::string& text)
         state.SkipWithError("the formula does not have 30 tokens");
         return;
     }
-    const TEquation eq = thirtyTokenEquation(text);
+    TEquation eq = thirtyTokenEquation(text);
+    // 64 sets of values for f, g, i and m, spread over a few turns.
+    constexpr int kSets = 64;
+    const int slots[] = {VariableSlot("f"), VariableSlot("g"), VariableSlot("i"), VariableSlot("m")};
+    std::vector<std::array<long double, 4>> sets(kSets);
+    for (int n = 0; n < kSets; ++n)
+        for (int v = 0; v < 4; ++v)
+            sets[n][v] = 0.125L + 0.37L * n + 1.9L * v;
     bool failed = false;
-    for (auto _ : state)
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const auto& set = sets[n++ % kSets];
+        for (int v = 0; v < 4; ++v)
+            eq.values[slots[v]] = set[v];
         benchmark::DoNotOptimize(eq.Evaluate(failed));
+        if (failed)
+            break;
+    }
     if (failed)
         state.SkipWithError("evaluation failed");
     state.SetItemsProcessed(state.iterations());

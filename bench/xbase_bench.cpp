@@ -1,14 +1,17 @@
 // The xBase engine on tables shaped like UNITS.DBF: loading with its three
-// tags, a soft seek under TARGLONG with the Standard scope and the unit-list
-// filter, a walk of the filtered tag from end to end, and the two ways an
-// encrypted record can be rewritten: in place under its record's nonce, or
-// by writing the whole table anew under a fresh table nonce (as pack does).
+// tags (plain, and sealed: every record's seal opened), a soft seek under
+// TARGLONG with the Standard scope and the unit-list filter, a walk of the
+// filtered tag from end to end, a refresh that finds nothing new, a sealed
+// record written in place (content lock, check against the disk, a fresh
+// nonce; no sync), the whole table written anew (as pack does), and a
+// million appends.
 
 #include "data/layouts/layouts.h"
 #include "platform/xbase/apollo.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -125,8 +128,10 @@ void BM_WalkFilteredTag(benchmark::State& state)
     state.SetComplexityN(n);
 }
 
-// One record of an encrypted table written back in place: the record is
-// encrypted again under its own nonce and written through at once.
+// One record of a sealed table written back in place through a shared
+// handle, as a window posts it: the file's content lock, the record on disk
+// checked against what this copy read, sealed under a fresh nonce, written
+// through, the change counter moved. Without the sync.
 void BM_ReplaceEncrypted(benchmark::State& state)
 {
     const long n = state.range(0);
@@ -145,8 +150,8 @@ void BM_ReplaceEncrypted(benchmark::State& state)
     state.SetComplexityN(n);
 }
 
-// The same table written whole under a fresh nonce (a pack that drops
-// nothing): new file, every record encrypted, rename, tags built again.
+// The same table written whole under a fresh salt (a pack that drops
+// nothing): new file, every record sealed, rename, tags built again.
 void BM_RewriteEncryptedWhole(benchmark::State& state)
 {
     const long n = state.range(0);
@@ -156,6 +161,76 @@ void BM_RewriteEncryptedWhole(benchmark::State& state)
     for (auto _ : state)
         t.Pack();
     state.SetComplexityN(n);
+}
+
+// What every key release of the main window pays: a refresh that finds no
+// other copy's write.
+void BM_RefreshUnchanged(benchmark::State& state)
+{
+    TApollo t;
+    t.Open(tableDir(state.range(0), true), "UNITS.DBF");
+    t.SetPassword(password);
+    for (auto _ : state)
+        t.Refresh();
+}
+
+// Appending records shaped like UNITS.DBF (its three tags kept) to a new
+// encrypted table opened exclusively, as bulk work does; the count and end
+// mark are on disk when the handle closes. Timed: the appends, the tags made
+// whole again and the close. Filling in the records (the caller's work) is
+// not: they are made a slice at a time between the timed parts.
+void BM_AppendMany(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const long n = state.range(0);
+    kemto::data::registerCatalogueLayouts();
+    const std::string dir = (std::filesystem::temp_directory_path() / "kemto-xbase-bench-append").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::mt19937 rng(42);
+    std::vector<std::string> names;
+    for (long i = 0; i < n; ++i)
+        names.push_back(randomName(rng));
+    double filling = 0;
+    for (auto _ : state) {
+        TApollo::CreateTable(dir, "UNITS.DBF", findLayout("UNITS.DBF")->fields);
+        TApollo::EncryptTable(dir, "UNITS.DBF", password);
+        Clock::duration appending{};
+        Clock::time_point start = Clock::now();
+        TApollo t;
+        t.Open(dir, "UNITS.DBF", true);
+        t.SetPassword(password);
+        const int target = t.FieldIndex("TARGET"), name = t.FieldIndex("LONG"), code = t.FieldIndex("UCODE"),
+                  singular = t.FieldIndex("SINGULAR");
+        std::vector<RecordBuffer> slice(1024, t.BlankRecord());
+        appending += Clock::now() - start;
+        for (long i = 0; i < n; i += static_cast<long>(slice.size())) {
+            const long m = std::min<long>(static_cast<long>(slice.size()), n - i);
+            const Clock::time_point made = Clock::now();
+            for (long k = 0; k < m; ++k) {
+                RecordBuffer& r = slice[static_cast<size_t>(k)];
+                const std::string& s = names[static_cast<size_t>(i + k)];
+                r.SetString(target, "T");
+                r.SetString(name, s);
+                r.SetString(singular, s);
+                r.SetNumber(code, static_cast<long double>(i + k + 1));
+            }
+            start = Clock::now();
+            filling += std::chrono::duration<double>(start - made).count();
+            for (long k = 0; k < m; ++k)
+                t.Append(slice[static_cast<size_t>(k)]);
+            appending += Clock::now() - start;
+        }
+        start = Clock::now();
+        t.SetOrder(t.TagArea("TARGLONG")); // the tags are whole again
+        t.GoTop();
+        t.Close();
+        appending += Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(appending).count());
+    }
+    std::filesystem::remove_all(dir);
+    state.counters["filling_s"] = filling / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 } // namespace
@@ -184,6 +259,8 @@ BENCHMARK(BM_WalkFilteredTag)
     ->Complexity(benchmark::oN);
 
 BENCHMARK(BM_ReplaceEncrypted)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AppendMany)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_RefreshUnchanged)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RewriteEncryptedWhole)->Arg(500)->Arg(12500)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include "platform/dataset/openapltab.h"
 #include "platform/settings/passwords.h"
 #include "platform/settings/programdir.h"
+#include "platform/settings/reginifile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/checkbox.h"
@@ -329,7 +330,8 @@ void TfrmMain::buildMenu()
 
     QAction* expression = bar->addAction(QStringLiteral("Expression!"));
     expression->setObjectName(QStringLiteral("Expression1"));
-    expression->setEnabled(false);
+    expression->setEnabled(false); // until the calculator is given
+    ui::connectGuarded(expression, &QAction::triggered, this, &TfrmMain::Expression1Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -665,7 +667,16 @@ std::string TfrmMain::chainSeek(const std::string& targetName)
 
 void TfrmMain::SpeedButton1Click()
 {
-    writeExitSettings(settings_);
+    try {
+        writeExitSettings(settings_);
+    } catch (const settings::ESettingsNotSaved& e) {
+        // Leaving stays the user's choice when the settings cannot be kept.
+        if (ui::MessageDlg(QString::fromStdString(e.what())
+                               + QStringLiteral("\n\nLeave the program without saving the settings?"),
+                           ui::TMsgDlgType::mtWarning, ui::mbYesNo)
+            != ui::mrYes)
+            return;
+    }
     close();
 }
 
@@ -690,6 +701,21 @@ void TfrmMain::International1Click()
 }
 
 void TfrmMain::help2Click() { ui::showHelpTopic(helpTopicMain); }
+
+void TfrmMain::setSubsystemWindows(TSubsystemWindows windows)
+{
+    windows_ = std::move(windows);
+    if (auto* item = findChild<QAction*>(QStringLiteral("Expression1")))
+        item->setEnabled(static_cast<bool>(windows_.expression));
+}
+
+// The calculator, over this window, in the program directory with the
+// program's decimal character.
+void TfrmMain::Expression1Click()
+{
+    if (windows_.expression)
+        windows_.expression(this, s(programDirectory_), settings_.DecimalSymbol);
+}
 
 void TfrmMain::AboutConversionKemto1Click()
 {

@@ -13,6 +13,7 @@
 #include "conversion/engine/settingsmirror.h"
 #include "conversion/engine/unitfilter.h"
 #include "conversion/maintables.h"
+#include "conversion/subsystemwindows.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/edit.h"
 
@@ -88,6 +89,9 @@ public:
     TChain& chain() { return chain_; }
     // The conversion dialog that Convert shows (the start-up gives it).
     void setConvertDialog(TfrmConvert* dialog) { convertDialog_ = dialog; }
+    // The other subsystems' windows its menu opens (the start-up gives
+    // them); the items of those not given stay disabled.
+    void setSubsystemWindows(TSubsystemWindows windows);
 
     // --- Tables (TMainTables) ----------------------------------------------------
     // Opens one catalogue table in dir with this window's table password,
@@ -158,6 +162,7 @@ public:
     void exit1Click();
     void help2Click();
     void AboutConversionKemto1Click();
+    void Expression1Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -168,6 +173,7 @@ private:
     struct Parts;
     std::unique_ptr<Parts> p_;
     TfrmConvert* convertDialog_ = nullptr;
+    TSubsystemWindows windows_;
 
     TSettingsMirror settings_;
     TChain chain_;

@@ -59,6 +59,7 @@ int runMainBlock(const StartupOptions& options)
     auto convert = std::make_unique<TfrmConvert>(main->settingsMirror(), main->chain(), *main);
     frmConvert = convert.get();
     main->setConvertDialog(convert.get());
+    main->setSubsystemWindows(options.windows);
 
     splash->showPainted();
     if (observer.splashShown)

@@ -5,6 +5,8 @@
 // conversion dialog), the splash shown for a fixed busy count once all of
 // that is done, then the message loop until the main window closes.
 
+#include "conversion/subsystemwindows.h"
+
 #include <functional>
 #include <string>
 
@@ -32,6 +34,8 @@ struct StartupObserver {
 struct StartupOptions {
     long busyCount = splashBusyCount;
     StartupObserver observer;
+    // The other subsystems' windows the main window's menu opens.
+    TSubsystemWindows windows;
 };
 
 // Runs the main block inside an existing QApplication and returns the

@@ -2,6 +2,7 @@
 
 #include "expression/engine/numbertext.h"
 #include "expression/engine/stacks.h"
+#include "expression/engine/trigonometry.h"
 #include "platform/core/numtext.h"
 
 #include <cfenv>
@@ -97,16 +98,18 @@ inline long double unary(std::uint32_t code, long double x, angleUnit angle)
     case opSinh: return std::sinh(degrees ? x * kRadiansPerDegree : x);
     case opCosh: return std::cosh(degrees ? x * kRadiansPerDegree : x);
     case opTanh: return std::tanh(degrees ? x * kRadiansPerDegree : x);
-    case opSin: return std::sin(degrees ? x * kRadiansPerDegree : x);
-    case opCos: return std::cos(degrees ? x * kRadiansPerDegree : x);
+    case opSin: return Sine(degrees ? x * kRadiansPerDegree : x);
+    case opCos: return Cosine(degrees ? x * kRadiansPerDegree : x);
     case opTan: return std::tan(degrees ? x * kRadiansPerDegree : x);
     case opAsin: {
-        // arc tangent of x over sqrt(1 - x^2): asin(1) is exact, |x| > 1 invalid
-        long double r = std::atan2(x, std::sqrt(1 - x * x));
+        // arc tangent of x over sqrt(1 - x^2): asin(1) is exact, |x| > 1
+        // invalid. 1 - x^2 is formed as (1 - x)(1 + x), both exact near
+        // |x| = 1, where x * x would be rounded before the difference.
+        long double r = std::atan2(x, std::sqrt((1 - x) * (1 + x)));
         return degrees ? r * kDegreesPerRadian : r;
     }
     case opAcos: {
-        long double r = std::atan2(std::sqrt(1 - x * x), x);
+        long double r = std::atan2(std::sqrt((1 - x) * (1 + x)), x);
         return degrees ? r * kDegreesPerRadian : r;
     }
     case opAtan: {

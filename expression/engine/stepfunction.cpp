@@ -6,6 +6,17 @@ namespace kemto::expr {
 
 namespace {
 
+// A text that ends in a factorial, "(5)!", reads a minus after it as a
+// negation (a minus after an operator negates), so before a minus it is put
+// in parentheses of its own: "((5)!)-a" is the difference, "(5)!-a" no
+// formula at all.
+std::string beforeMinus(const std::string& text, char next)
+{
+    if (next == '-' && !text.empty() && text.back() == '!')
+        return "(" + text + ")";
+    return text;
+}
+
 // Replacements of a one-operand rendering whose operand text is exactly A.
 std::string simplifiedUnary(const std::string& op, const std::string& a, const std::string& rendered, char dec)
 {
@@ -31,6 +42,11 @@ std::string simplifiedUnary(const std::string& op, const std::string& a, const s
         return "1";
     }
     return rendered;
+}
+
+bool isNumberText(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789.,") == std::string::npos;
 }
 
 // Rules for a two-operand rendering with an operand "0" or "1", applied in
@@ -65,8 +81,10 @@ std::string simplifiedBinary(char op, const std::string& a, const std::string& b
             rendered = "0";
         break;
     case '^':
-        // 0^0 renders as it evaluates: 1.
-        if (a == "0")
+        // 0^B is 0 only for a positive B: a literal other than 0 (literals
+        // carry no sign). 0^(e-e) is 1 and 0^~2 fails, so an exponent that
+        // is a formula keeps the power. 0^0 renders as it evaluates: 1.
+        if (a == "0" && isNumberText(b))
             rendered = "0";
         if (a == "1" || b == "0")
             rendered = "1";
@@ -148,7 +166,7 @@ std::string StepFunction::AsText(const RenderWarning& warn, char decimalChar) co
         a = sfunc1 ? sfunc1->AsText(warn, decimalChar) : firstpart;
         if (IsTwoOperand()) {
             b = sfunc2 ? sfunc2->AsText(warn, decimalChar) : secondpart;
-            rendered = simplifiedBinary(operation[0], a, b, "(" + a + operation + b + ")");
+            rendered = simplifiedBinary(operation[0], a, b, "(" + beforeMinus(a, operation[0]) + operation + b + ")");
         } else {
             rendered = operation == "!" ? "(" + a + ")!" : operation + "(" + a + ")";
             rendered = simplifiedUnary(operation, a, rendered, decimalChar);
@@ -166,16 +184,19 @@ std::string ExpandTemplate(std::string_view pattern, const std::string& x, const
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
+        const std::string* filled = nullptr;
         if (c == 'd' && i + 1 < pattern.size()) {
-            out += pattern[i + 1] == 'x' ? dx : dy;
+            filled = pattern[i + 1] == 'x' ? &dx : &dy;
             ++i;
         } else if (c == 'x') {
-            out += x;
+            filled = &x;
         } else if (c == 'y') {
-            out += y;
-        } else {
-            out += c;
+            filled = &y;
         }
+        if (filled)
+            out += beforeMinus(*filled, i + 1 < pattern.size() ? pattern[i + 1] : '\0');
+        else
+            out += c;
     }
     return out;
 }

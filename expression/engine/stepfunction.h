@@ -29,17 +29,25 @@ struct DerivativeRule {
 
 // In a template, x and y stand for the operand texts, dx and d followed by
 // any other character for their derivative texts.
+//
+// Three rules keep every digit where the textbook forms lose them:
+// - asin and acos take 1 - x^2 as (1-x)*(1+x): x^2 is rounded before the
+//   subtraction, which near x = 1 leaves few digits of the difference.
+// - tanh has the derivative 1/cosh(x)^2 = 4q/(1+q)^2 with q = e^(-2|x|),
+//   written with e^-1 as 1/(cosh(1)+sinh(1)) to every digit: cosh(x)^2
+//   overflows for |x| above about 5678, where the derivative is 0 within the
+//   range of numbers, and q never overflows.
 inline constexpr std::array<DerivativeRule, 20> DerivativeRules{{
     {"~", "~(dx)"},
     {"-", "(dx-dy)"},
     {"sinh", "cosh(x)*dx"},
     {"cosh", "sinh(x)*dx"},
-    {"tanh", "1/cosh(x)^2*dx"},
+    {"tanh", "4*(1/(cosh(1)+sinh(1)))^(2*abs(x))/(1+(1/(cosh(1)+sinh(1)))^(2*abs(x)))^2*dx"},
     {"sin", "cos(x)*dx"},
     {"cos", "~sin(x)*dx"},
     {"tan", "1/cos(x)^2*dx"},
-    {"asin", "1/sqrt(1-x^2)*dx"},
-    {"acos", "~1/sqrt(1-x^2)*dx"},
+    {"asin", "1/sqrt((1-x)*(1+x))*dx"},
+    {"acos", "~1/sqrt((1-x)*(1+x))*dx"},
     {"atan", "1/(1+x^2)*dx"},
     {"abs", "dx*x/absx"},
     {"sqrt", "1/2/sqrtx*dx"},

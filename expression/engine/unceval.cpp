@@ -256,7 +256,11 @@ void TUncEval::Calculate(long double& value, long double& standardUncertainty, T
         memo.push_back("(" + partialText(slot) + ")^2 times (StdUnc(" + n + "))^2");
         const long double d = partialValue(slot);
         const long double u = stdUnc_[slot];
-        const long double term = checkedProduct({d, d, u, u});
+        // (d u)^2 rather than d d u u: a variable with zero uncertainty adds
+        // exactly 0 however large its derivative, where d d could overflow
+        // and the overflow times 0 would be an invalid operation.
+        const long double du = checkedProduct({d, u});
+        const long double term = checkedProduct({du, du});
         memo.push_back(g(d) + "^2*" + g(u) + "^2 = " + g(term));
         terms.push_back(g(term));
     }

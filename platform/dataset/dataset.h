@@ -21,6 +21,13 @@
 //   stays current; Bof likewise at the first row.
 // - After moving the TApollo handle directly (Seek, Go, SetOrder, Query,
 //   SetScope), call Refresh so that the table and its controls follow.
+// - Refresh also takes in what other running copies of the program wrote.
+//   A post of an edit (or a delete) of a row another copy changed meanwhile
+//   is refused with xbase::ERecordChanged: nothing is stored, the table is
+//   back in browse state and the row shows what is on disk.
+// - A posted row is on disk when Post returns (fdatasync), unless
+//   SyncEachPost is off; bulk work switches it off and calls Flush once at
+//   its end.
 
 #include "platform/core/exceptions.h"
 #include "platform/xbase/apollo.h"
@@ -135,6 +142,11 @@ public:
     // Set on the handle by Open right after the file opens, before any record
     // is read (an encrypted table needs it there).
     std::string Password;
+    // Where the password comes from, named when it does not open the table
+    // (e.g. "[Tables] Password in the settings file").
+    std::string PasswordSetting;
+    // Post and Delete wait until the change is on disk.
+    bool SyncEachPost = true;
 
     // Events. An exception from a Before... event stops the operation.
     TDataSetNotifyEvent BeforeInsert;
@@ -182,8 +194,11 @@ public:
     void Cancel();
     // A new row is dropped instead.
     void Delete();
-    // Reads the row the handle stands on (and all rows) again.
+    // Reads the row the handle stands on (and all rows) again, with what
+    // other copies of the program wrote since.
     void Refresh();
+    // Waits until every change of the table is on disk.
+    void Flush();
 
     void First();
     void Last();
@@ -253,6 +268,9 @@ private:
     void restoreApollo(long recNo, bool atEof) const;
     void goToRecord(long recNo);
     void afterMove(TDataEvent event, bool moved);
+    // A write refused because another copy changed the row: back to browse
+    // on the record, as it is on disk.
+    void showRefusedRow(long recNo);
 
     // Moves of the handle that keep to a detail's range on a numeric tag
     // (the engine scopes text keys only, so the data set keeps that range).

@@ -37,6 +37,8 @@ void openAplTab(TTable& table, xbase::TApollo& apollo, const std::string& direct
         table.Close();
         table.DatabaseName = directory;
         table.Password = password;
+        if (table.PasswordSetting.empty())
+            table.PasswordSetting = "[Tables] Password in the settings file";
         table.Open();
         if (!tagName.empty()) {
             const int order = apollo.TagArea(tagName);

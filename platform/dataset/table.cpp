@@ -135,8 +135,16 @@ void TTable::Open()
         error("No table name given");
     apollo_.Open(DatabaseName, TableName, Exclusive);
     try {
-        if (!Password.empty())
-            apollo_.SetPassword(Password);
+        if (!Password.empty()) {
+            try {
+                apollo_.SetPassword(Password);
+            } catch (const xbase::EWrongPassword& e) {
+                if (PasswordSetting.empty())
+                    throw;
+                throw xbase::EWrongPassword(std::string(e.what()) + ". The password is the setting " + PasswordSetting
+                                            + ".");
+            }
+        }
         buildFields();
         state_ = TDataSetState::dsBrowse;
         modified_ = false;
@@ -582,11 +590,34 @@ void TTable::Refresh()
         if (handleMoved)
             restoreApollo(target, targetEof);
     }
+    apollo_.Refresh();
     if (masterSource_)
         applyMasterScope(false);
     invalidateRows();
     syncFromApollo();
     loadCurrent();
+    notify(TDataEvent::DataSetChange);
+}
+
+void TTable::Flush()
+{
+    checkActive();
+    apollo_.Flush();
+}
+
+void TTable::showRefusedRow(long recNo)
+{
+    const bool wasEditing = state_ != TDataSetState::dsBrowse;
+    modified_ = false;
+    creatingRow_ = false;
+    state_ = TDataSetState::dsBrowse;
+    invalidateRows();
+    goToRecord(recNo);
+    apollo_.Skip(0);
+    syncFromApollo();
+    loadCurrent();
+    if (wasEditing)
+        notify(TDataEvent::StateChange);
     notify(TDataEvent::DataSetChange);
 }
 
@@ -684,7 +715,12 @@ void TTable::Post()
         goToRecord(rec);
         if (apollo_.Eof() || apollo_.RecNo() != rec)
             error("The record being edited is no longer in the table's view; the change was not stored");
-        apollo_.Replace(current_.record);
+        try {
+            apollo_.Replace(current_.record);
+        } catch (const xbase::ERecordChanged&) {
+            showRefusedRow(rec);
+            throw;
+        }
     }
     modified_ = false;
     state_ = TDataSetState::dsBrowse;
@@ -699,6 +735,8 @@ void TTable::Post()
     loadCurrent();
     notify(TDataEvent::StateChange);
     notify(TDataEvent::DataSetChange);
+    if (SyncEachPost)
+        apollo_.Flush();
     if (AfterPost)
         AfterPost(*this);
 }
@@ -737,7 +775,14 @@ void TTable::Delete()
     curNext();
     const long next = apollo_.Eof() ? 0 : apollo_.RecNo();
     apollo_.Go(rec);
-    apollo_.Delete();
+    try {
+        apollo_.Delete();
+    } catch (const xbase::ERecordChanged&) {
+        showRefusedRow(rec);
+        throw;
+    }
+    if (SyncEachPost)
+        apollo_.Flush();
     const bool wasEdit = state_ == TDataSetState::dsEdit;
     state_ = TDataSetState::dsBrowse;
     modified_ = false;

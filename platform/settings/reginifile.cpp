@@ -5,16 +5,57 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kemto::settings {
 
 namespace {
 
 QString groupKey(const QString& section, const QString& ident) { return section + QLatin1Char('/') + ident; }
+
+// Why the settings file cannot be written, in the system's words. QSettings
+// tells only that it could not, so the steps of its write are tried again
+// on their own: the file opened for writing (its contents untouched), then
+// a new file beside it written to the file's size and put on disk.
+std::string writeProblem(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT)
+        return std::strerror(errno);
+    if (fd >= 0)
+        ::close(fd);
+    QByteArray pattern = QFile::encodeName(QFileInfo(fileName).absolutePath() + QStringLiteral("/.settings-XXXXXX"));
+    fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return std::strerror(errno);
+    std::string reason;
+    const std::string block(static_cast<size_t>(std::max<qint64>(QFileInfo(fileName).size(), 0)) + 4096, '\n');
+    for (size_t done = 0; done < block.size() && reason.empty();) {
+        const ssize_t w = ::write(fd, block.data() + done, block.size() - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            reason = std::strerror(errno);
+        else
+            done += static_cast<size_t>(w);
+    }
+    if (reason.empty() && ::fsync(fd) != 0)
+        reason = std::strerror(errno);
+    ::close(fd);
+    ::unlink(pattern.constData());
+    return reason.empty() ? "the write failed, and a second try to learn why did not (try again)" : reason;
+}
 
 } // namespace
 
@@ -52,7 +93,8 @@ void TRegIniFile::UpdateFile()
 {
     ini_->sync();
     if (ini_->status() != QSettings::NoError)
-        throw Exception("Cannot write the settings file " + fileName_.toStdString());
+        throw ESettingsNotSaved("Cannot write the settings file " + fileName_.toStdString() + ": "
+                                + writeProblem(fileName_));
 }
 
 bool TRegIniFile::ValueExists(const QString& section, const QString& ident) const

@@ -6,11 +6,20 @@
 // as "0" or "1". An object is made for each read or write and dropped right
 // after; dropping it writes its changes to disk.
 
+#include "platform/core/exceptions.h"
+
 #include <QSettings>
 #include <QString>
 #include <memory>
 
 namespace kemto::settings {
+
+// The settings file could not be written; the message says why, in the
+// system's words. What was stored before stays as it was.
+class ESettingsNotSaved : public Exception {
+public:
+    using Exception::Exception;
+};
 
 inline constexpr const char* programKey = "Conversion Kemto";
 
@@ -35,7 +44,7 @@ public:
 
     bool ValueExists(const QString& section, const QString& ident) const;
 
-    // Writes pending changes now; throws kemto::Exception when the file
+    // Writes pending changes now; raises ESettingsNotSaved when the file
     // cannot be written.
     void UpdateFile();
 

@@ -4,6 +4,7 @@
 #include "platform/ui/guard.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -68,7 +69,7 @@ const std::vector<QString>& TDBGridModel::rowTexts(int row) const
             t->ReadRow(row, [&] {
                 for (size_t c = 0; c < texts.size(); ++c)
                     if (TField* f = field(int(c)))
-                        texts[c] = toQt(f->AsString());
+                        texts[c] = toQt(grid_->cellText(c, *f));
             });
         } catch (const std::exception&) {
             // A row that cannot be read shows empty; the table's own
@@ -125,27 +126,35 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!t || !f)
         return false;
     const std::string text = value.toString().toStdString();
-    if (text == f->AsString() && t->CurrentRow() == index.row())
+    const TColumn& column = grid_->columns_[size_t(index.column())];
+    if (text == grid_->cellText(size_t(index.column()), *f) && t->CurrentRow() == index.row())
         return true;
-    bool posted = false;
+    bool done = false;
     guarded([&] {
+        const bool wasBrowsing = t->State() == dataset::TDataSetState::dsBrowse;
         try {
             if (t->CurrentRow() != index.row())
                 t->MoveToRow(index.row());
             if (t->State() == dataset::TDataSetState::dsBrowse)
                 t->Edit();
-            f->SetAsString(text);
-            t->Post();
-            posted = true;
+            if (column.SetText)
+                column.SetText(*f, text);
+            else
+                f->SetAsString(text);
+            if (grid_->postEachCell_)
+                t->Post();
+            done = true;
         } catch (...) {
-            // Nothing half-done stays behind: the row keeps its stored values.
-            if (t->State() == dataset::TDataSetState::dsEdit || t->State() == dataset::TDataSetState::dsInsert)
-                t->Cancel();
+            // Nothing half-done stays behind: a posted row keeps its stored
+            // values; a row still being edited keeps its other cells.
+            if (grid_->postEachCell_ || wasBrowsing)
+                if (t->State() == dataset::TDataSetState::dsEdit || t->State() == dataset::TDataSetState::dsInsert)
+                    t->Cancel();
             throw;
         }
     });
     reload();
-    return posted;
+    return done;
 }
 
 void TDBGridModel::reload()
@@ -236,11 +245,49 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        const TColumn* column = index.column() < int(grid_->columns_.size()) ? &grid_->columns_[size_t(index.column())]
+                                                                             : nullptr;
+        if (column && column->PickList) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(false);
+            combo->setMaxVisibleItems(8);
+            std::vector<std::string> items;
+            guarded([&] { items = column->PickList(); });
+            for (const std::string& item : items)
+                combo->addItem(toQt(item));
+            // A choice from the list is the cell's new value at once.
+            auto* self = const_cast<Delegate*>(this);
+            QObject::connect(combo, &QComboBox::activated, self, [self, combo] {
+                emit self->commitData(combo);
+                emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+            });
+            return combo;
+        }
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             if (TField* f = grid_->model_->field(index.column()); f && f->DataType() == 'C' && f->Size() > 0)
                 edit->setMaxLength(f->Size());
         return w;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            // Choice from the list only: nothing chosen changes nothing.
+            if (combo->currentIndex() >= 0)
+                model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
@@ -317,6 +364,22 @@ void TDBGrid::applyColumnWidths()
         if (chars <= 0)
             chars = 10;
         setColumnWidth(c, columnPixels(chars));
+    }
+}
+
+std::string TDBGrid::cellText(std::size_t column, const TField& field) const
+{
+    const TColumn& c = columns_[column];
+    return c.GetText ? c.GetText(field) : field.AsString();
+}
+
+void TDBGrid::CommitEditor()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 

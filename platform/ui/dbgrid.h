@@ -9,6 +9,9 @@
 //   place (typing or F2); the value is set through the field and posted at
 //   once. A value the field refuses shows the field's error and changes
 //   nothing. The editor takes no more characters than the field holds.
+// - With PostEachCell off, an edited cell only sets its field: the row is
+//   posted when the cursor leaves it (or the window posts it), so checks of
+//   the whole row run once it is complete.
 // - With Editing on, the Insert key inserts a row and Down on the last row
 //   appends one, both through the table (its BeforeInsert may refuse, and
 //   a refusal adds nothing and shows nothing).
@@ -40,6 +43,14 @@ struct TColumn {
     int Width = 0; // in characters; 0: the field's size
     bool ReadOnly = false;
     Qt::Alignment Alignment = Qt::AlignLeft;
+    // The text a cell shows and edits (default: the field's AsString), and
+    // how an edited text is set (default: SetAsString); a setter refuses a
+    // text by throwing, and the field keeps its value.
+    std::function<std::string(const dataset::TField&)> GetText = {};
+    std::function<void(dataset::TField&, const std::string&)> SetText = {};
+    // A drop-down list as the cell's editor: the texts offered when it
+    // opens (choice from the list only; an empty list changes nothing).
+    std::function<std::vector<std::string>()> PickList = {};
 };
 
 struct TGridDrawState {
@@ -96,6 +107,12 @@ public:
     void setEditing(bool on);
     bool RowSelect() const { return rowSelect_; }
     void setRowSelect(bool on);
+    bool PostEachCell() const { return postEachCell_; }
+    void setPostEachCell(bool on) { postEachCell_ = on; }
+
+    // Ends an open cell editor, setting its text as if Enter had been
+    // pressed (a button that takes no focus leaves the editor open).
+    void CommitEditor();
 
     // The field of the current column.
     dataset::TField* SelectedField() const;
@@ -128,12 +145,14 @@ private:
     std::vector<TColumn> columns_;
     bool editing_ = false;
     bool rowSelect_ = false;
+    bool postEachCell_ = true;
     bool following_ = false;    // moving the view to the table's row
     bool inViewChange_ = false; // the view is changing its current row
     TDBGridModel* model_;
     void detach();
     void applyColumnWidths();
     void followTable();
+    std::string cellText(std::size_t column, const dataset::TField& field) const;
 };
 
 } // namespace kemto::ui

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -311,11 +312,13 @@ struct TApollo::State {
         requireReadable();
         const uint32_t r = eof ? 0 : rec;
         if (!cacheValid || cacheRec != r || cacheVersion != img->version() || cache.LayoutPtr() != img->layout()) {
-            if (r == 0)
+            if (r == 0) {
                 cache = RecordBuffer(img->layout());
-            else
+            } else {
                 cache = RecordBuffer(img->layout(),
                                      std::string_view(img->record(r), static_cast<size_t>(img->recordLength())));
+                cache.origin_ = {img->id(), img->generation(), img->stamp(r), r};
+            }
             cacheRec = r;
             cacheVersion = img->version();
             cacheValid = true;
@@ -358,9 +361,8 @@ struct TApollo::State {
         lockFd = -1;
     }
 
-    // After the file was replaced: the lock moves to the new file. A program
-    // that takes the file in the moment between rename and relock keeps it;
-    // this handle then goes on without its lock.
+    // Another copy wrote the file anew: the open lock moves to the new file.
+    // That copy held the old file shared, so this handle's is shared too.
     void relock()
     {
         unlockFile();
@@ -374,19 +376,45 @@ struct TApollo::State {
         lockFd = fd;
     }
 
-    // The table's file was written anew (pack, zap, encryption): the lock
-    // moves to the new file and nothing read before is kept.
-    void fileReplaced()
+    // The table's file was written anew (pack, zap, encryption): nothing
+    // read before is kept.
+    void forget()
     {
-        relock();
         cacheValid = false;
         itVersion = 0;
+        scopeVersion = 0;
     }
 };
 
+int TApollo::openLockMode(const TApollo& h) { return h.s_->exclusive ? LOCK_EX : LOCK_SH; }
+
+void TApollo::takeOpenLock(TApollo& h, int fd)
+{
+    h.s_->unlockFile();
+    h.s_->lockFd = fd;
+}
+
+void TApollo::followReplacedFile(TApollo& h)
+{
+    State& s = *h.s_;
+    s.relock();
+    s.forget();
+    s.toEof();
+    if (s.authorized)
+        s.goTop();
+}
+
 TApollo::TApollo() : s_(std::make_unique<State>()) {}
 
-TApollo::~TApollo() { Close(); }
+TApollo::~TApollo()
+{
+    try {
+        Close();
+    } catch (...) {
+        // A handle dropped without Close cannot report a failed write; the
+        // image still holds what was written.
+    }
+}
 
 // ------------------------------------------------------------------ tables
 
@@ -409,6 +437,8 @@ void TApollo::Open(const std::string& dir, const std::string& tableName, bool ex
     }
     s.path = s.img->path();
     s.img->handles.push_back(this);
+    if (exclusive)
+        s.img->setExclusive(true);
     s.authorized = !s.img->encrypted();
     s.password.clear();
     s.order = 0;
@@ -432,7 +462,17 @@ void TApollo::Open(const std::string& dir, const std::string& tableName, bool ex
 void TApollo::Close()
 {
     State& s = *s_;
+    std::exception_ptr failed;
     if (s.img) {
+        // What this copy wrote is on disk before the table is let go.
+        try {
+            if (s.img->unsynced())
+                s.img->flush();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (s.exclusive)
+            s.img->setExclusive(false);
         auto& h = s.img->handles;
         h.erase(std::remove(h.begin(), h.end(), this), h.end());
         s.img.reset();
@@ -447,6 +487,8 @@ void TApollo::Close()
     s.scoped = false;
     s.toEof();
     s.bof = true;
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 bool TApollo::IsOpen() const { return s_->img != nullptr; }
@@ -493,7 +535,7 @@ void TApollo::Encrypt()
         throw EXBaseError(s.where() + "a table is encrypted with the password set on it, and none is set");
     s.img->rewrite(TableImage::Rewrite::Encrypt, s.password);
     for (TApollo* h : s.img->handles)
-        h->s_->fileReplaced();
+        h->s_->forget();
 }
 
 void TApollo::CreateTable(const std::string& dir, const std::string& name, const std::vector<FieldDef>& fields)
@@ -906,6 +948,16 @@ void TApollo::Replace(const RecordBuffer& record)
     State& s = *s_;
     s.requireCurrent();
     s.checkRecord(record);
+    // An edit of this very record: the image may have taken in another
+    // copy's write of it since the edit began.
+    const RecordBuffer::Origin& from = record.origin_;
+    if (from.image == s.img->id() && from.recNo == s.rec) {
+        if (from.generation != s.img->generation())
+            throw ERecordChanged(s.where() + "the table was written anew (packed) since record " + std::to_string(s.rec)
+                                 + " was read; the change was not stored");
+        if (from.stamp != s.img->stamp(s.rec))
+            detail::recordChanged(s.path, s.rec);
+    }
     std::string bytes = record.Raw();
     bytes[0] = s.img->record(s.rec)[0];
     s.img->writeRecord(s.rec, bytes);
@@ -936,6 +988,21 @@ void TApollo::Recall()
     s_->img->writeDeleteFlag(s_->rec, false);
 }
 
+void TApollo::Refresh()
+{
+    State& s = *s_;
+    s.requireReadable();
+    s.img->refresh();
+    s.forget();
+    s.resolve();
+}
+
+void TApollo::Flush()
+{
+    s_->requireOpen();
+    s_->img->flush();
+}
+
 void TApollo::Pack()
 {
     State& s = *s_;
@@ -943,7 +1010,7 @@ void TApollo::Pack()
     s.img->rewrite(TableImage::Rewrite::Pack);
     for (TApollo* h : s.img->handles) {
         State& o = *h->s_;
-        o.fileReplaced();
+        o.forget();
         o.toEof();
         if (o.authorized)
             o.goTop();
@@ -957,7 +1024,7 @@ void TApollo::Zap()
     s.img->rewrite(TableImage::Rewrite::Zap);
     for (TApollo* h : s.img->handles) {
         State& o = *h->s_;
-        o.fileReplaced();
+        o.forget();
         o.toEof();
         o.bof = true;
     }

@@ -4,7 +4,14 @@
 // One image of a table file per process is shared by every handle open on it,
 // so what one handle writes every other handle sees at once (under its own
 // tag). Each handle keeps its own tag, scope, kept filter and position.
-// Writes go through to the file at once.
+// Writes go through to the file at once; Flush puts them on disk.
+//
+// Other running copies of the program may hold the same table (a shared
+// open). An append writes after whatever they appended; a write in place of
+// a record another copy changed since this copy read it is refused
+// (ERecordChanged) and the handle then shows the record as it is on disk;
+// Refresh takes in their appends and writes. An exclusive open keeps every
+// other copy out.
 
 #include "platform/xbase/errors.h"
 #include "platform/xbase/expression.h"
@@ -79,6 +86,15 @@ public:
     // Engine system property; 1009 with 0 is accepted and changes nothing.
     int SysProp(int property, int value);
 
+    // Takes in what other copies of the program appended, changed or deleted
+    // since this copy looked; the handle stays on its record if it is still
+    // visible, else goes on to the next one.
+    void Refresh();
+    // Waits until every write to the table is on disk (fdatasync). An
+    // exclusive handle writes its appends in batches and the record count
+    // at the end; Flush (or Close) writes them out first.
+    void Flush();
+
     // --- Order, scope, filter ---------------------------------------------
     std::vector<std::string> TagNames() const;
     // Order number (from 1) of the tag, without regard to case; 0 if none.
@@ -149,14 +165,19 @@ public:
 
     // --- Writing (each written through to the file at once) ---------------
     // Replaces the current record in place (its delete flag as it stands).
+    // A record read from this very record (Buffer) whose row another copy
+    // has changed since raises ERecordChanged and writes nothing.
     void Replace(const RecordBuffer& record);
     // Appends the record (not deleted) and makes it current; returns its number.
     long Append(const RecordBuffer& record);
-    void Delete(); // marks the current record
-    void Recall(); // unmarks it
+    // Marks the current record; unmarks it. Both refused like Replace when
+    // another copy changed the record.
+    void Delete();
+    void Recall();
     // Write a new file without the deleted records (renumbered) and rename it
     // over the old one; every handle on the table goes on working, each at
-    // its first record. An encrypted table is encrypted under a fresh nonce.
+    // its first record, and so do other copies'. An encrypted table is sealed
+    // anew under a fresh salt.
     void Pack();
     // The same with no records at all.
     void Zap();
@@ -165,6 +186,11 @@ private:
     struct State;
     std::unique_ptr<State> s_;
     friend class detail::TableImage;
+    // What the image needs of its handles when it writes the file anew.
+    static int openLockMode(const TApollo& handle); // LOCK_SH or LOCK_EX
+    static void takeOpenLock(TApollo& handle, int fd);
+    // Another copy wrote the file anew: the handle starts again at its top.
+    static void followReplacedFile(TApollo& handle);
 };
 
 } // namespace kemto::xbase

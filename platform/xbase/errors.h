@@ -26,6 +26,20 @@ public:
     using EXBaseError::EXBaseError;
 };
 
+// The file is damaged: a record or the header fails its seal, or a figure
+// of the header disagrees with the file. Nothing of such a table is shown.
+class ETableDamaged : public EXBaseError {
+public:
+    using EXBaseError::EXBaseError;
+};
+
+// Another copy of the program changed (or deleted) the record since this
+// copy read it. Nothing was written; the table shows what is on disk now.
+class ERecordChanged : public EXBaseError {
+public:
+    using EXBaseError::EXBaseError;
+};
+
 // An expression that does not compile. position() counts characters of the
 // expression text from 1.
 class EExpressionError : public EXBaseError {

@@ -1,23 +1,23 @@
 #include "platform/xbase/image.h"
 
+#include "platform/xbase/apollo.h"
 #include "platform/xbase/cp1252.h"
 #include "platform/xbase/errors.h"
 #include "platform/xbase/layout.h"
+#include "platform/xbase/parallel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstring>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace kemto::xbase::detail {
@@ -28,7 +28,11 @@ namespace {
 
 // Keys longer than this are cut, as FoxPro's compound tags cut them.
 constexpr int maxKeyLength = 240;
-constexpr size_t backlinkSize = 263;
+// An exclusive handle's appends are written once this many bytes gather.
+constexpr uint64_t pendingBatch = uint64_t{4} << 20;
+// Records behind a tag that are put in one by one; more rebuild it whole.
+constexpr uint32_t tagCatchUpByOne = 4096;
+constexpr size_t counterAt = 16;
 
 std::map<std::string, std::weak_ptr<TableImage>>& registry()
 {
@@ -43,57 +47,7 @@ std::string canonicalPath(const std::string& path)
     return ec ? path : p.string();
 }
 
-uint32_t le32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
-           | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-void put32(char* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<char>(v >> (8 * i));
-}
-
-void put16(char* p, uint32_t v)
-{
-    p[0] = static_cast<char>(v);
-    p[1] = static_cast<char>(v >> 8);
-}
-
-std::string errnoText() { return std::strerror(errno); }
-
-Date today()
-{
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
-}
-
-Date headerDate(const unsigned char* p)
-{
-    // The year byte is year mod 100 for some writers and year - 1900 for
-    // others; both are read.
-    int yy = p[0];
-    int year = yy >= 100 ? 1900 + yy : (yy < 70 ? 2000 + yy : 1900 + yy);
-    int month = p[1], day = p[2];
-    using namespace std::chrono;
-    if (!year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                        std::chrono::day{static_cast<unsigned>(day)}}
-             .ok())
-        return {};
-    return {year, month, day};
-}
-
-void putDate(char* p, const Date& d)
-{
-    p[0] = static_cast<char>(d.year % 100);
-    p[1] = static_cast<char>(d.month);
-    p[2] = static_cast<char>(d.day);
-}
+std::string n(uint64_t v) { return std::to_string(v); }
 
 bool numericText(std::string_view b)
 {
@@ -147,179 +101,14 @@ bool dateText(std::string_view b)
                   .ok();
 }
 
-class TempFile {
-public:
-    explicit TempFile(const std::string& target)
-    {
-        fs::path t(target);
-        pattern_ = (t.parent_path() / ("." + t.filename().string() + ".XXXXXX")).string();
-        fd_ = mkstemp(pattern_.data());
-        if (fd_ < 0)
-            throw EXBaseError("Table " + target + ": cannot write a new file beside it: " + errnoText());
-        fchmod(fd_, 0644);
-        target_ = target;
-    }
-    ~TempFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!done_)
-            ::unlink(pattern_.c_str());
-    }
-    void write(const std::string& bytes)
-    {
-        size_t off = 0;
-        while (off < bytes.size()) {
-            ssize_t w = ::write(fd_, bytes.data() + off, bytes.size() - off);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                throw EXBaseError("Table " + target_ + ": cannot write its new file: " + errnoText());
-            off += static_cast<size_t>(w);
-        }
-    }
-    // Data on disk first, then the rename over the old file, then the
-    // directory entry.
-    void commit()
-    {
-        if (::fsync(fd_) != 0)
-            throw EXBaseError("Table " + target_ + ": cannot write its new file: " + errnoText());
-        ::close(fd_);
-        fd_ = -1;
-        if (::rename(pattern_.c_str(), target_.c_str()) != 0)
-            throw EXBaseError("Table " + target_ + ": cannot replace the file: " + errnoText());
-        done_ = true;
-        int dfd = ::open(fs::path(target_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-    }
-
-private:
-    std::string pattern_, target_;
-    int fd_ = -1;
-    bool done_ = false;
-};
-
-std::string standardHeader(const RecordLayout& layout, uint32_t count, bool encrypted, const CryptoBlock* block)
-{
-    const size_t n = layout.Fields().size();
-    const size_t headerLength = 32 + 32 * n + 1 + backlinkSize;
-    std::string h(headerLength, '\0');
-    h[0] = static_cast<char>(0x30);
-    putDate(&h[1], today());
-    put32(&h[4], count);
-    put16(&h[8], static_cast<uint32_t>(headerLength));
-    put16(&h[10], static_cast<uint32_t>(layout.RecordLength()));
-    h[15] = encrypted ? 0x01 : 0x00;
-    h[29] = 0x03;
-    for (size_t i = 0; i < n; ++i) {
-        const FieldDef& f = layout.Fields()[i];
-        char* d = &h[32 + 32 * i];
-        std::memcpy(d, f.name.data(), std::min<size_t>(f.name.size(), 10));
-        d[11] = f.type;
-        put32(d + 12, static_cast<uint32_t>(layout.Offset(static_cast<int>(i))));
-        d[16] = static_cast<char>(f.length);
-        d[17] = static_cast<char>(f.decimals);
-    }
-    h[32 + 32 * n] = 0x0D;
-    if (encrypted)
-        writeBlock(reinterpret_cast<unsigned char*>(&h[32 + 32 * n + 1]), *block);
-    return h;
-}
-
-// Runs fn over [0, n) in slices on a few threads; exceptions come back to the
-// caller. Small jobs run on the calling thread.
-void parallelFor(uint32_t n, const std::function<void(uint32_t, uint32_t)>& fn, uint32_t minSlice = 8192)
-{
-    const uint32_t cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-    const uint32_t slices = std::min(cores, minSlice ? std::max(1u, n / minSlice) : n);
-    if (slices <= 1) {
-        fn(0, n);
-        return;
-    }
-    std::vector<std::thread> workers;
-    std::vector<std::exception_ptr> errors(slices);
-    for (uint32_t s = 0; s < slices; ++s) {
-        const uint32_t from = static_cast<uint32_t>(static_cast<uint64_t>(n) * s / slices);
-        const uint32_t to = static_cast<uint32_t>(static_cast<uint64_t>(n) * (s + 1) / slices);
-        workers.emplace_back([&, s, from, to] {
-            try {
-                fn(from, to);
-            } catch (...) {
-                errors[s] = std::current_exception();
-            }
-        });
-    }
-    for (auto& w : workers)
-        w.join();
-    for (auto& e : errors)
-        if (e)
-            std::rethrow_exception(e);
-}
-
 } // namespace
 
-// ------------------------------------------------------------------ tags
-
-int Tag::compare(uint32_t recNo, std::string_view probe) const
-{
-    std::string_view k = key(recNo);
-    int c = std::memcmp(k.data(), probe.data(), std::min(k.size(), probe.size()));
-    if (c != 0)
-        return c < 0 ? -1 : 1;
-    // A probe longer than the key (only from a caller's own padding) compares
-    // the key as padded with blanks.
-    for (size_t i = k.size(); i < probe.size(); ++i)
-        if (probe[i] != ' ')
-            return static_cast<unsigned char>(' ') < static_cast<unsigned char>(probe[i]) ? -1 : 1;
-    return 0;
-}
-
-bool TagLess::operator()(uint32_t a, uint32_t b) const
-{
-    if (tag->keyType == 'N') {
-        long double x = tag->numberKeys[a], y = tag->numberKeys[b];
-        if (x != y)
-            return x < y;
-        return a < b;
-    }
-    int c = std::memcmp(tag->key(a).data(), tag->key(b).data(), static_cast<size_t>(tag->keyLength));
-    return c != 0 ? c < 0 : a < b;
-}
-
-bool TagLess::operator()(uint32_t a, const TextProbe& p) const { return tag->compare(a, p.key) < 0; }
-
-bool TagLess::operator()(const TextProbe& p, uint32_t a) const { return tag->compare(a, p.key) > 0; }
-
-bool TagLess::operator()(uint32_t a, const NumberProbe& p) const { return tag->numberKeys[a] < p.value; }
-
-bool TagLess::operator()(const NumberProbe& p, uint32_t a) const { return p.value < tag->numberKeys[a]; }
-
-void Tag::resize(uint32_t count)
-{
-    if (keyType == 'N')
-        numberKeys.resize(static_cast<size_t>(count) + 1);
-    else
-        textKeys.resize((static_cast<size_t>(count) + 1) * static_cast<size_t>(keyLength), ' ');
-}
-
-void Tag::storeKey(uint32_t recNo, const char* record)
-{
-    EvalContext ctx{record, static_cast<long>(recNo)};
-    if (keyType == 'N') {
-        long double v = expression.EvaluateNumber(ctx);
-        // NaN has no place in an order.
-        numberKeys[recNo] = std::isnan(v) ? -HUGE_VALL : v;
-        return;
-    }
-    std::string_view k = expression.EvaluateText(ctx);
-    char* dst = textKeys.data() + static_cast<size_t>(recNo) * static_cast<size_t>(keyLength);
-    size_t n = std::min(k.size(), static_cast<size_t>(keyLength));
-    std::memcpy(dst, k.data(), n);
-    std::memset(dst + n, ' ', static_cast<size_t>(keyLength) - n);
-}
+// The file as read under a shared content lock: header, records as stored.
+struct TableImage::Contents {
+    FileId id;
+    Header head;
+    std::string stored;
+};
 
 // ----------------------------------------------------------------- files
 
@@ -356,11 +145,12 @@ std::string findTableFile(const std::string& dir, const std::string& name)
 
 void createTableFile(const std::string& path, const RecordLayout& layout)
 {
-    std::string file = standardHeader(layout, 0, false, nullptr);
+    std::string file = newHeader(layout, 0, nullptr, nullptr);
     file += static_cast<char>(0x1A);
     TempFile tmp(path);
     tmp.write(file);
-    tmp.commit();
+    tmp.sync();
+    tmp.renameOver();
 }
 
 // ----------------------------------------------------------------- image
@@ -371,13 +161,21 @@ std::shared_ptr<TableImage> TableImage::acquire(const std::string& path)
     auto& reg = registry();
     auto it = reg.find(key);
     if (it != reg.end()) {
-        if (auto live = it->second.lock())
+        if (auto live = it->second.lock()) {
+            live->refresh();
             return live;
+        }
         reg.erase(it);
     }
+    static uint64_t made = 0;
     std::shared_ptr<TableImage> img(new TableImage());
     img->path_ = key;
-    img->load();
+    img->id_ = ++made;
+    try {
+        img->load();
+    } catch (const std::bad_alloc&) {
+        throw EXBaseError(img->noMemory());
+    }
     reg[key] = img;
     return img;
 }
@@ -391,6 +189,12 @@ bool TableImage::isLoaded(const std::string& path)
 
 TableImage::~TableImage()
 {
+    // The handles flush before they let go; this is for a failure on the way.
+    try {
+        if (written_ < count_ || headerBehind_)
+            writeHeaderNow();
+    } catch (...) {
+    }
     if (fd_ >= 0)
         ::close(fd_);
     auto& reg = registry();
@@ -399,176 +203,131 @@ TableImage::~TableImage()
         reg.erase(it);
 }
 
-void TableImage::reopenFile()
+void TableImage::openFile()
 {
+    int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    bool writable = fd >= 0;
+    if (fd < 0)
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EXBaseError("Table " + path_ + ": cannot be opened: " + errnoText());
     if (fd_ >= 0)
         ::close(fd_);
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    writable_ = fd_ >= 0;
-    if (fd_ < 0)
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
-        throw EXBaseError("Table " + path_ + ": cannot be opened: " + errnoText());
+    fd_ = fd;
+    writable_ = writable;
+}
+
+TableImage::Contents TableImage::readContents(int fd) const
+{
+    Contents c;
+    c.id = fileIdOf(fd, path_);
+    const uint64_t size = fileSizeOf(fd, path_);
+    if (size > maxTableBytes)
+        throw EXBaseError("Table " + path_ + " is too large to load: its " + n(size) + " bytes are more than the 2 GB ("
+                          + n(maxTableBytes) + " bytes) a table may hold");
+    unsigned char first[32] = {};
+    readAt(fd, 0, first, static_cast<size_t>(std::min<uint64_t>(size, 32)), path_);
+    std::string bytes(size < 32 ? static_cast<size_t>(size) : headerReadLength(first, size), '\0');
+    readAt(fd, 0, bytes.data(), bytes.size(), path_);
+    c.head = parseHeader(bytes, size, path_);
+    const uint64_t end = c.head.recordAt(c.head.count + 1);
+    unsigned char trailing = 0;
+    if (end < size)
+        readAt(fd, end, &trailing, 1, path_);
+    checkSize(c.head, size, end < size ? trailing : -1, path_);
+    c.stored.resize(static_cast<size_t>(end - c.head.headerLength));
+    readAt(fd, c.head.headerLength, c.stored.data(), c.stored.size(), path_);
+    return c;
 }
 
 void TableImage::load()
 {
-    reopenFile();
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        throw EXBaseError("Table " + path_ + ": cannot be read: " + errnoText());
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
-    size_t off = 0;
-    while (off < bytes.size()) {
-        ssize_t r = ::pread(fd_, bytes.data() + off, bytes.size() - off, static_cast<off_t>(off));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            throw EXBaseError("Table " + path_ + ": cannot be read: " + errnoText());
-        if (r == 0)
-            break;
-        off += static_cast<size_t>(r);
+    openFile();
+    ContentLock lock(fd_, false, path_);
+    Contents c = readContents(fd_);
+    lock.release();
+    fileId_ = c.id;
+    head_ = std::move(c.head);
+    count_ = head_.count;
+    written_ = count_;
+    recordLength_ = head_.layout->RecordLength();
+    if (head_.sealed) {
+        raw_ = std::move(c.stored);
+    } else {
+        records_ = std::move(c.stored);
+        validateRecords(records_, 1);
     }
-    bytes.resize(off);
-    parse(std::move(bytes));
-    if (!encrypted_)
-        validateRecords(1);
     buildTags();
 }
 
-void TableImage::parse(std::string&& bytes)
+std::string TableImage::noMemory() const { return "Table " + path_ + ": there is not enough memory to load it"; }
+
+std::string TableImage::sealFailed(uint32_t recNo) const
 {
-    const std::string where = "Table " + path_ + ": ";
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    if (size < 32)
-        throw EXBaseError(where + "the file is too short to hold a table header (" + std::to_string(size) + " bytes)");
-    versionByte_ = b[0];
-    if (versionByte_ != 0x03 && versionByte_ != 0x30 && versionByte_ != 0xF5)
-        throw EXBaseError(where + "the file is not a FoxPro or dBase table (version byte " + std::to_string(b[0])
-                          + ")");
-    lastUpdate_ = headerDate(b + 1);
-    const uint32_t count = le32(b + 4);
-    headerLength_ = le16(b + 8);
-    recordLength_ = le16(b + 10);
-    if (headerLength_ < 32 + 32 + 1)
-        throw EXBaseError(where + "the header length " + std::to_string(headerLength_) + " is too small for one field");
-    if (headerLength_ > size)
-        throw EXBaseError(where + "the header length " + std::to_string(headerLength_)
-                          + " runs past the end of the file (" + std::to_string(size) + " bytes)");
-    if (b[15] > 1)
-        throw EXBaseError(where + "the encryption flag " + std::to_string(b[15]) + " is not known");
-    if (b[29] != 0x00 && b[29] != 0x03)
-        throw EXBaseError(where + "the code page mark " + std::to_string(b[29])
-                          + " is not Windows 1252, the only code page this program reads");
-    std::vector<FieldDef> fields;
-    size_t pos = 32;
-    bool terminated = false;
-    while (pos < headerLength_) {
-        if (b[pos] == 0x0D) {
-            terminated = true;
-            break;
-        }
-        if (pos + 32 > headerLength_)
-            break;
-        const unsigned char* d = b + pos;
-        size_t nameLength = 0;
-        while (nameLength < 11 && d[nameLength] != 0)
-            ++nameLength;
-        FieldDef f;
-        f.name.assign(reinterpret_cast<const char*>(d), std::min<size_t>(nameLength, 11));
-        f.type = static_cast<char>(d[11]);
-        f.length = d[16];
-        f.decimals = d[17];
-        const uint32_t displacement = le32(d + 12);
-        const std::string which = "field descriptor " + std::to_string(fields.size() + 1);
-        if (nameLength > 10)
-            throw EXBaseError(where + which + " is damaged: its name is not ended");
-        if (versionByte_ == 0x30 && displacement != 0) {
-            uint32_t expected = 1;
-            for (const FieldDef& g : fields)
-                expected += static_cast<uint32_t>(g.length);
-            if (displacement != expected)
-                throw EXBaseError(where + which + " (" + f.name + ") is damaged: it says the field lies at "
-                                  + std::to_string(displacement) + ", not " + std::to_string(expected));
-        }
-        fields.push_back(f);
-        pos += 32;
-    }
-    if (!terminated)
-        throw EXBaseError(where + "the field descriptors are not ended within the header length "
-                          + std::to_string(headerLength_));
-    if (fields.empty())
-        throw EXBaseError(where + "the header describes no field");
-    try {
-        for (FieldDef& f : fields) {
-            if (f.type == 'M' || f.type == 'G' || f.type == 'B' || f.type == 'P')
-                throw EXBaseError("field " + f.name + " has the memo type " + std::string(1, f.type)
-                                  + ", which this program does not read");
-        }
-        layout_ = std::make_shared<RecordLayout>(fields);
-    } catch (const EXBaseError& e) {
-        throw EXBaseError(where + "a field descriptor is damaged: " + e.what());
-    }
-    if (layout_->RecordLength() != recordLength_)
-        throw EXBaseError(where + "the record length " + std::to_string(recordLength_)
-                          + " does not match its fields, which need " + std::to_string(layout_->RecordLength()));
-    const uint64_t need = headerLength_ + static_cast<uint64_t>(count) * static_cast<uint64_t>(recordLength_);
-    if (need > size)
-        throw EXBaseError(where + "the record count " + std::to_string(count)
-                          + " runs past the end of the file: the file holds "
-                          + std::to_string((size - headerLength_) / static_cast<size_t>(recordLength_)) + " records");
-    encrypted_ = b[15] == 0x01;
-    blockOffset_ = pos + 1;
-    if (encrypted_) {
-        auto block = blockOffset_ < headerLength_ ? readBlock(b + blockOffset_, headerLength_ - blockOffset_)
-                                                  : std::nullopt;
-        if (!block)
-            throw EXBaseError(where + "the table is encrypted in a form this program does not know");
-        block_ = *block;
-    }
-    header_.assign(bytes, 0, headerLength_);
-    count_ = count;
-    // The records stay where the file image put them.
-    bytes.resize(headerLength_ + static_cast<size_t>(count) * static_cast<size_t>(recordLength_));
-    records_ = std::move(bytes);
-    base_ = headerLength_;
+    return "Table " + path_ + " is damaged: record " + n(recNo)
+           + " fails its seal (it was changed, or comes from another place); it is not shown";
 }
 
-void TableImage::validateRecords(uint32_t from) const
+void TableImage::validateRecord(uint32_t r, const char* rec) const
 {
-    const auto& fields = layout_->Fields();
-    for (uint32_t r = from; r <= count_; ++r) {
-        const char* rec = record(r);
-        if (rec[0] != ' ' && rec[0] != '*')
-            throw EXBaseError("Table " + path_ + ": record " + std::to_string(r)
-                              + " is damaged (its delete flag is not blank or *)");
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const FieldDef& f = fields[i];
-            std::string_view v(rec + layout_->Offset(static_cast<int>(i)), static_cast<size_t>(f.length));
-            bool ok = true;
-            const char* kind = "";
-            switch (f.type) {
-            case 'N':
-            case 'F':
-                ok = numericText(v);
-                kind = "a number";
-                break;
-            case 'D':
-                ok = dateText(v);
-                kind = "a date";
-                break;
-            case 'L':
-                ok = std::string_view(" ?TtYyFfNn").find(v[0]) != std::string_view::npos;
-                kind = "a logical value";
-                break;
-            default: break;
-            }
-            if (!ok)
-                throw EXBaseError("Table " + path_ + ": record " + std::to_string(r) + " is damaged: field " + f.name
-                                  + " holds \"" + fromCp1252(v) + "\", which is not " + kind);
+    const RecordLayout& layout = *head_.layout;
+    if (rec[0] != ' ' && rec[0] != '*')
+        throw ETableDamaged("Table " + path_ + " is damaged: record " + n(r)
+                            + " has a delete flag that is neither blank nor *");
+    for (int i = 0; i < layout.FieldCount(); ++i) {
+        const FieldDef& f = layout.Field(i);
+        std::string_view v(rec + layout.Offset(i), static_cast<size_t>(f.length));
+        bool ok = true;
+        const char* kind = "";
+        switch (f.type) {
+        case 'N':
+        case 'F':
+            ok = numericText(v);
+            kind = "a number";
+            break;
+        case 'D':
+            ok = dateText(v);
+            kind = "a date";
+            break;
+        case 'L':
+            ok = std::string_view(" ?TtYyFfNn").find(v[0]) != std::string_view::npos;
+            kind = "a logical value";
+            break;
+        default: break;
         }
+        if (!ok)
+            throw ETableDamaged("Table " + path_ + " is damaged: record " + n(r) + ": field " + f.name + " holds \""
+                                + fromCp1252(v) + "\", which is not " + kind);
     }
+}
+
+void TableImage::validateRecords(const std::string& plain, uint32_t first) const
+{
+    const size_t length = static_cast<size_t>(recordLength_);
+    for (size_t i = 0; i * length < plain.size(); ++i)
+        validateRecord(first + static_cast<uint32_t>(i), plain.data() + i * length);
+}
+
+void TableImage::openRecords(const TableKey& key, const std::string& stored, uint32_t first, uint32_t count,
+                             std::string& plain, std::string& nonces) const
+{
+    const size_t length = static_cast<size_t>(recordLength_);
+    const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
+    plain.assign(static_cast<size_t>(count) * length, '\0');
+    nonces.assign(static_cast<size_t>(count) * nonceLength, '\0');
+    parallelFor(
+        count,
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i) {
+                const char* in = stored.data() + static_cast<size_t>(i) * fileLength;
+                const uint32_t recNo = first + i;
+                if (!key.open(in, length, recNo, plain.data() + static_cast<size_t>(i) * length))
+                    throw ETableDamaged(sealFailed(recNo));
+                std::memcpy(nonces.data() + static_cast<size_t>(i) * nonceLength, in + length, nonceLength);
+            }
+        },
+        4096);
+    validateRecords(plain, first);
 }
 
 void TableImage::buildTags()
@@ -581,8 +340,9 @@ void TableImage::buildTags()
         auto tag = std::make_unique<Tag>();
         tag->name = t.name;
         tag->keyType = t.keyType == 'N' ? 'N' : 'C';
+        tag->layout = head_.layout;
         try {
-            tag->expression = Expression::Compile(t.expression, layout_);
+            tag->expression = Expression::Compile(t.expression, head_.layout);
         } catch (const EXBaseError& e) {
             throw EXBaseError("Table " + path_ + ": the index tag " + t.name + " cannot be built: " + e.what());
         }
@@ -603,160 +363,408 @@ void TableImage::buildTags()
 void TableImage::fillTags()
 {
     // Each tag has its own expression and key store, so they build side by side.
-    const uint32_t n = static_cast<uint32_t>(tags_.size());
     parallelFor(
-        n,
+        static_cast<uint32_t>(tags_.size()),
         [&](uint32_t from, uint32_t to) {
             for (uint32_t i = from; i < to; ++i)
-                fillTag(*tags_[i]);
+                tags_[i]->fill(count_, [this](uint32_t r) { return record(r); });
         },
         1);
 }
 
-void TableImage::fillTag(Tag& tag)
+void TableImage::catchUpTags()
 {
-    tag.order.clear();
-    tag.resize(count_);
-    for (uint32_t r = 1; r <= count_; ++r)
-        tag.storeKey(r, record(r));
-    std::vector<uint32_t> order(count_);
-    if (tag.keyType == 'C') {
-        // Sort on the first eight key bytes read big-endian, which orders
-        // like the bytes themselves; only ties compare whole keys.
-        struct Entry {
-            uint64_t prefix;
-            uint32_t recNo;
-        };
-        std::vector<Entry> entries(count_);
-        const size_t n = std::min<size_t>(8, static_cast<size_t>(tag.keyLength));
-        for (uint32_t r = 1; r <= count_; ++r) {
-            std::string_view k = tag.key(r);
-            uint64_t p = 0;
-            for (size_t i = 0; i < 8; ++i)
-                p = p << 8 | (i < n ? static_cast<unsigned char>(k[i]) : 0u);
-            entries[r - 1] = {p, r};
+    std::vector<Tag*> whole;
+    for (auto& tag : tags_) {
+        if (tag->keyed >= count_)
+            continue;
+        const uint32_t behind = count_ - tag->keyed;
+        if (behind > tagCatchUpByOne && behind > count_ / 8) {
+            whole.push_back(tag.get());
+            continue;
         }
-        TagLess full{&tag};
-        std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-            if (a.prefix != b.prefix)
-                return a.prefix < b.prefix;
-            return full(a.recNo, b.recNo);
-        });
-        for (uint32_t i = 0; i < count_; ++i)
-            order[i] = entries[i].recNo;
-    } else {
-        for (uint32_t r = 1; r <= count_; ++r)
-            order[r - 1] = r;
-        std::sort(order.begin(), order.end(), TagLess{&tag});
+        tag->resize(count_);
+        for (uint32_t r = tag->keyed + 1; r <= count_; ++r) {
+            tag->storeKey(r, record(r));
+            tag->order.insert(r);
+        }
+        tag->keyed = count_;
     }
-    tag.order.insert(order.begin(), order.end());
+    if (whole.empty())
+        return;
+    parallelFor(
+        static_cast<uint32_t>(whole.size()),
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i)
+                whole[i]->fill(count_, [this](uint32_t r) { return record(r); });
+        },
+        1);
+    ++version_;
+}
+
+const std::vector<std::unique_ptr<Tag>>& TableImage::tags()
+{
+    if (readable())
+        catchUpTags();
+    return tags_;
+}
+
+uint64_t TableImage::stamp(uint32_t recNo) const
+{
+    auto it = stamps_.find(recNo);
+    return it == stamps_.end() ? 0 : it->second;
 }
 
 void TableImage::unlock(const std::string& password)
 {
-    if (!encrypted_)
+    if (!head_.sealed)
         return;
-    TableKey k(password, block_.salt);
-    if (!sameCheck(k.checkValue(), block_.check))
-        throw EWrongPassword("Table " + path_ + ": the password does not open this encrypted table");
+    TableKey k(password, head_.block.salt);
+    if (!sameBytes(k.checkValue(), head_.block.check))
+        throw EWrongPassword("Table " + path_
+                             + ": the password does not open this encrypted table (the table itself is sound: its "
+                               "header passes its check)");
     if (key_)
         return;
-    const size_t length = static_cast<size_t>(recordLength_);
-    std::string plain(static_cast<size_t>(count_) * length, '\0');
-    parallelFor(count_, [&](uint32_t from, uint32_t to) {
-        for (uint32_t r = from; r < to; ++r)
-            k.cryptRecord(record(r + 1), plain.data() + static_cast<size_t>(r) * length, length, block_.nonce, r + 1);
-    });
-    std::swap(records_, plain);
-    const size_t oldBase = base_;
-    base_ = 0;
+    checkHeaderSeal(head_, k, path_);
+    // The records as stored are kept until every seal has opened and the
+    // tags stand, so a failure leaves the table as it was.
     try {
-        validateRecords(1);
+        std::string plain, nonces;
+        openRecords(k, raw_, 1, count_, plain, nonces);
+        records_ = std::move(plain);
+        nonces_ = std::move(nonces);
         key_ = k;
         fillTags();
-    } catch (...) {
-        std::swap(records_, plain);
-        base_ = oldBase;
+    } catch (const std::bad_alloc&) {
         key_.reset();
-        for (auto& tag : tags_)
-            tag->order.clear();
+        std::string().swap(records_);
+        throw EXBaseError(noMemory());
+    } catch (...) {
+        key_.reset();
+        std::string().swap(records_);
         throw;
     }
+    std::string().swap(raw_);
+    password_ = password;
     ++version_;
 }
 
-void TableImage::writeAt(uint64_t offset, const void* data, size_t size)
+// ------------------------------------------------ other copies of the program
+
+ContentLock TableImage::lockFile(bool exclusive, bool* reloaded)
 {
-    if (!writable_)
-        throw EXBaseError("Table " + path_ + ": the file is read-only");
-    const char* p = static_cast<const char*>(data);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t w = ::pwrite(fd_, p + done, size - done, static_cast<off_t>(offset + done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            throw EXBaseError("Table " + path_ + ": cannot write: " + errnoText());
-        done += static_cast<size_t>(w);
+    for (;;) {
+        ContentLock lock(fd_, exclusive, path_);
+        const auto now = fileIdAt(path_);
+        if (now && *now == fileId_)
+            return lock;
+        lock.release();
+        if (!now)
+            throw EXBaseError("Table " + path_ + ": the file is gone (it was removed or renamed while it was open)");
+        reloadReplaced();
+        if (reloaded)
+            *reloaded = true;
     }
 }
 
-void TableImage::touchHeader()
+// Another copy wrote the file anew (pack, zap, encryption): it is read whole,
+// as at the first open, and every handle starts again at its first record.
+void TableImage::reloadReplaced()
 {
-    Date d = today();
-    if (d == lastUpdate_)
+    int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    bool writable = fd >= 0;
+    if (fd < 0)
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EXBaseError("Table " + path_ + ": cannot be opened: " + errnoText());
+    Contents c;
+    try {
+        ContentLock lock(fd, false, path_);
+        c = readContents(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    std::string plain, nonces;
+    std::optional<TableKey> key;
+    try {
+        if (c.head.layout->Fields().size() != head_.layout->Fields().size()
+            || c.head.layout->RecordLength() != recordLength_ || c.head.sealed != head_.sealed)
+            throw EXBaseError("Table " + path_
+                              + " was made anew with other fields by another copy of the program; close it and open "
+                                "it again");
+        for (int i = 0; i < c.head.layout->FieldCount(); ++i) {
+            const FieldDef& a = c.head.layout->Field(i);
+            const FieldDef& b = head_.layout->Field(i);
+            if (a.name != b.name || a.type != b.type || a.length != b.length || a.decimals != b.decimals)
+                throw EXBaseError("Table " + path_
+                                  + " was made anew with other fields by another copy of the program; close it and "
+                                    "open it again");
+        }
+        if (c.head.sealed) {
+            key.emplace(password_, c.head.block.salt);
+            if (!sameBytes(key->checkValue(), c.head.block.check))
+                throw EWrongPassword("Table " + path_
+                                     + " was written anew by another copy of the program under a password this copy "
+                                       "was not given");
+            checkHeaderSeal(c.head, *key, path_);
+            openRecords(*key, c.stored, 1, c.head.count, plain, nonces);
+        } else {
+            plain = std::move(c.stored);
+            validateRecords(plain, 1);
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd_);
+    fd_ = fd;
+    writable_ = writable;
+    fileId_ = c.id;
+    c.head.layout = head_.layout; // same fields: expressions compiled on it hold
+    head_ = std::move(c.head);
+    count_ = head_.count;
+    written_ = count_;
+    records_ = std::move(plain);
+    nonces_ = std::move(nonces);
+    if (key)
+        key_ = std::move(key);
+    stamps_.clear();
+    fillTags();
+    ++version_;
+    ++generation_;
+    for (TApollo* h : std::vector<TApollo*>(handles))
+        TApollo::followReplacedFile(*h);
+}
+
+std::string TableImage::readPrefix()
+{
+    std::string prefix(head_.prefixLength(), '\0');
+    readAt(fd_, 0, prefix.data(), prefix.size(), path_);
+    checkPrefix(prefix);
+    return prefix;
+}
+
+// The header as another copy left it: same table, sound, sealed.
+void TableImage::checkPrefix(const std::string& prefix)
+{
+    const std::string where = "Table " + path_ + " is damaged: ";
+    if (!sameShape(prefix, head_.bytes, head_))
+        throw ETableDamaged(where + "its header changed while it was open (no write of the program does that)");
+    if (!head_.sealed)
+        return;
+    const CryptoBlock block = readBlock(reinterpret_cast<const unsigned char*>(prefix.data()) + head_.blockAt);
+    const std::string covered = coveredHeader(prefix, head_.blockAt);
+    if (!sameBytes(headerDigest(covered), block.digest))
+        throw ETableDamaged(where + "its header fails its check (a byte of it was changed)");
+    if (!sameBytes(key_->headerSeal(covered), block.seal))
+        throw ETableDamaged(where + "its header fails its seal (its record count or layout was changed)");
+}
+
+void TableImage::syncLocked()
+{
+    unsigned char first[32];
+    readAt(fd_, 0, first, sizeof first, path_);
+    const uint32_t count = le32(first + 4);
+    const uint32_t counter = le32(first + counterAt);
+    if (count == head_.count && counter == head_.changeCounter)
+        return;
+    const std::string prefix = readPrefix();
+    if (count < count_)
+        throw ETableDamaged("Table " + path_ + " is damaged: its record count fell from " + n(count_) + " to "
+                            + n(count) + " while it was open (no write of the program does that)");
+    Header now = head_;
+    now.count = count;
+    const uint64_t size = fileSizeOf(fd_, path_);
+    const uint64_t end = now.recordAt(count + 1);
+    unsigned char trailing = 0;
+    if (end < size)
+        readAt(fd_, end, &trailing, 1, path_);
+    checkSize(now, size, end < size ? trailing : -1, path_);
+    if (counter != head_.changeCounter)
+        compareRecords(count_);
+    if (count > count_)
+        takeIn(count_ + 1, count);
+    std::memcpy(head_.bytes.data(), prefix.data(), prefix.size());
+    head_.count = count;
+    head_.changeCounter = counter;
+    head_.lastUpdate = headerDate(first + 1);
+    ++version_;
+}
+
+void TableImage::takeIn(uint32_t firstRec, uint32_t last)
+{
+    const uint32_t count = last - firstRec + 1;
+    std::string stored(static_cast<size_t>(count) * static_cast<size_t>(head_.fileRecordLength), '\0');
+    readAt(fd_, head_.recordAt(firstRec), stored.data(), stored.size(), path_);
+    if (head_.sealed) {
+        std::string plain, nonces;
+        openRecords(*key_, stored, firstRec, count, plain, nonces);
+        records_ += plain;
+        nonces_ += nonces;
+    } else {
+        validateRecords(stored, firstRec);
+        records_ += stored;
+    }
+    count_ = last;
+    written_ = last;
+}
+
+bool TableImage::sameOnDisk(uint32_t recNo, const char* stored) const
+{
+    if (head_.sealed)
+        return std::memcmp(stored + recordLength_, nonces_.data() + static_cast<size_t>(recNo - 1) * nonceLength,
+                           nonceLength)
+               == 0;
+    return std::memcmp(stored, record(recNo), static_cast<size_t>(recordLength_)) == 0;
+}
+
+void TableImage::compareRecords(uint32_t last)
+{
+    if (last == 0)
+        return;
+    const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
+    std::string stored(static_cast<size_t>(last) * fileLength, '\0');
+    readAt(fd_, head_.headerLength, stored.data(), stored.size(), path_);
+    for (uint32_t r = 1; r <= last; ++r) {
+        const char* s = stored.data() + static_cast<size_t>(r - 1) * fileLength;
+        if (!sameOnDisk(r, s))
+            adopt(r, s);
+    }
+}
+
+void TableImage::storeRecord(uint32_t recNo, std::string_view plain, const char* nonce)
+{
+    catchUpTags();
+    char* mem = records_.data() + static_cast<size_t>(recNo - 1) * static_cast<size_t>(recordLength_);
+    std::memcpy(mem, plain.data(), plain.size());
+    if (nonce)
+        std::memcpy(nonces_.data() + static_cast<size_t>(recNo - 1) * nonceLength, nonce, nonceLength);
+    for (auto& tag : tags_)
+        tag->rekey(recNo, mem);
+}
+
+// Another copy's write of the record, as the file holds it now.
+void TableImage::adopt(uint32_t recNo, const char* storedRecord)
+{
+    std::string plain(static_cast<size_t>(recordLength_), '\0');
+    if (head_.sealed) {
+        if (!key_->open(storedRecord, plain.size(), recNo, plain.data()))
+            throw ETableDamaged(sealFailed(recNo));
+    } else {
+        plain.assign(storedRecord, plain.size());
+    }
+    validateRecord(recNo, plain.data());
+    storeRecord(recNo, plain, head_.sealed ? storedRecord + recordLength_ : nullptr);
+    stamps_[recNo] = ++stampCounter_;
+}
+
+std::string TableImage::stored(std::string_view plain, uint32_t recNo) const
+{
+    if (!head_.sealed)
+        return std::string(plain);
+    std::string out(static_cast<size_t>(head_.fileRecordLength), '\0');
+    key_->seal(plain.data(), plain.size(), recNo, out.data());
+    return out;
+}
+
+void recordChanged(const std::string& path, uint32_t recNo)
+{
+    throw ERecordChanged("Table " + path + ", record " + n(recNo)
+                         + ": the record was changed by another copy of the program. Nothing was stored; the row "
+                           "now shows what is on disk.");
+}
+
+void TableImage::refresh()
+{
+    if (exclusive_ || !readable())
+        return;
+    try {
+        bool reloaded = false;
+        ContentLock lock = lockFile(false, &reloaded);
+        if (!reloaded)
+            syncLocked();
+    } catch (const std::bad_alloc&) {
+        throw EXBaseError(noMemory());
+    }
+}
+
+// ----------------------------------------------------------------- writing
+
+void TableImage::checkRoom(uint32_t count) const
+{
+    if (head_.recordAt(count + 1) + 1 > maxTableBytes)
+        throw EXBaseError("Table " + path_ + " is full: " + n(count) + " records would make it larger than the 2 GB ("
+                          + n(maxTableBytes) + " bytes) a table may hold");
+}
+
+void TableImage::touchDate()
+{
+    const Date d = today();
+    if (d == head_.lastUpdate || headerBehind_)
         return;
     char b[3];
     putDate(b, d);
-    writeAt(1, b, 3);
-    std::memcpy(&header_[1], b, 3);
-    lastUpdate_ = d;
+    writeAt(fd_, 1, b, 3, path_);
+    std::memcpy(&head_.bytes[1], b, 3);
+    head_.lastUpdate = d;
 }
 
 void TableImage::writeRecord(uint32_t recNo, std::string_view bytes)
 {
     if (recNo < 1 || recNo > count_ || bytes.size() != static_cast<size_t>(recordLength_))
-        throw EXBaseError("Table " + path_ + ": record " + std::to_string(recNo) + " cannot be written");
+        throw EXBaseError("Table " + path_ + ": record " + n(recNo) + " cannot be written");
     if (!readable())
         throw EXBaseError("Table " + path_ + ": the table is encrypted and its password has not been given");
-    std::string stored(bytes);
-    if (encrypted_)
-        key_->cryptRecord(stored.data(), stored.size(), block_.nonce, recNo);
-    writeAt(headerLength_ + static_cast<uint64_t>(recNo - 1) * static_cast<uint64_t>(recordLength_), stored.data(),
-            stored.size());
-    char* mem = records_.data() + base_ + static_cast<size_t>(recNo - 1) * static_cast<size_t>(recordLength_);
-    std::memcpy(mem, bytes.data(), bytes.size());
-    for (auto& tag : tags_) {
-        // The entry leaves the order under its old key and comes back under
-        // the new one.
-        std::string oldText;
-        long double oldNumber = 0;
-        if (tag->keyType == 'N')
-            oldNumber = tag->numberKeys[recNo];
-        else
-            oldText.assign(tag->key(recNo));
-        auto it = tag->order.find(recNo);
-        tag->storeKey(recNo, mem);
-        const bool same = tag->keyType == 'N' ? oldNumber == tag->numberKeys[recNo] : oldText == tag->key(recNo);
-        if (same)
-            continue;
-        if (it != tag->order.end())
-            tag->order.erase(it);
-        tag->order.insert(recNo);
+    if (!writable_)
+        throw EXBaseError("Table " + path_ + ": the file is read-only");
+    std::optional<ContentLock> lock;
+    uint32_t counter = 0;
+    if (exclusive_) {
+        writePending();
+    } else {
+        bool reloaded = false;
+        lock.emplace(lockFile(true, &reloaded));
+        if (reloaded || recNo > count_)
+            recordChanged(path_, recNo);
+        std::string onDisk(static_cast<size_t>(head_.fileRecordLength), '\0');
+        readAt(fd_, head_.recordAt(recNo), onDisk.data(), onDisk.size(), path_);
+        if (!sameOnDisk(recNo, onDisk.data())) {
+            adopt(recNo, onDisk.data());
+            ++version_;
+            recordChanged(path_, recNo);
+        }
+        unsigned char c[4];
+        readAt(fd_, counterAt, c, 4, path_);
+        counter = le32(c);
     }
+    const std::string out = stored(bytes, recNo);
+    writeAt(fd_, head_.recordAt(recNo), out.data(), out.size(), path_);
+    storeRecord(recNo, bytes, head_.sealed ? out.data() + recordLength_ : nullptr);
+    if (lock) {
+        char c[4];
+        put32(c, counter + 1);
+        writeAt(fd_, counterAt, c, 4, path_);
+        // Up to date with every other copy's writes in place: this one is
+        // the only change since. Otherwise the next refresh compares all.
+        if (counter == head_.changeCounter)
+            head_.changeCounter = counter + 1;
+    }
+    unsynced_ = true;
     ++version_;
-    touchHeader();
+    touchDate();
 }
 
 void TableImage::writeDeleteFlag(uint32_t recNo, bool deleted)
 {
     if (recNo < 1 || recNo > count_)
-        throw EXBaseError("Table " + path_ + ": record " + std::to_string(recNo) + " does not exist");
-    const char flag = deleted ? '*' : ' ';
-    writeAt(headerLength_ + static_cast<uint64_t>(recNo - 1) * static_cast<uint64_t>(recordLength_), &flag, 1);
-    records_[base_ + static_cast<size_t>(recNo - 1) * static_cast<size_t>(recordLength_)] = flag;
-    ++version_;
-    touchHeader();
+        throw EXBaseError("Table " + path_ + ": record " + n(recNo) + " does not exist");
+    // The flag is covered by an encrypted record's seal, so the record is
+    // written whole.
+    std::string bytes(record(recNo), static_cast<size_t>(recordLength_));
+    bytes[0] = deleted ? '*' : ' ';
+    writeRecord(recNo, bytes);
 }
 
 uint32_t TableImage::appendRecord(std::string_view bytes)
@@ -765,100 +773,229 @@ uint32_t TableImage::appendRecord(std::string_view bytes)
         throw EXBaseError("Table " + path_ + ": a record of the wrong length cannot be appended");
     if (!readable())
         throw EXBaseError("Table " + path_ + ": the table is encrypted and its password has not been given");
-    const uint32_t recNo = count_ + 1;
-    std::string stored(bytes);
-    stored[0] = ' ';
-    if (encrypted_)
-        key_->cryptRecord(stored.data(), stored.size(), block_.nonce, recNo);
-    const uint64_t at = headerLength_ + static_cast<uint64_t>(count_) * static_cast<uint64_t>(recordLength_);
-    // Record, end mark, then the count: a break between them leaves the file
-    // as it was before the append.
-    writeAt(at, stored.data(), stored.size());
-    const char eof = 0x1A;
-    writeAt(at + stored.size(), &eof, 1);
-    char cnt[4];
-    put32(cnt, recNo);
-    writeAt(4, cnt, 4);
-    std::memcpy(&header_[4], cnt, 4);
-    records_.append(bytes);
-    records_[records_.size() - bytes.size()] = ' ';
-    count_ = recNo;
-    for (auto& tag : tags_) {
-        tag->resize(count_);
-        tag->storeKey(recNo, record(recNo));
-        tag->order.insert(recNo);
+    if (!writable_)
+        throw EXBaseError("Table " + path_ + ": the file is read-only");
+    if (exclusive_) {
+        // Into the image only: the batch is sealed and written when it is
+        // large enough, or at flush.
+        const uint32_t recNo = count_ + 1;
+        checkRoom(recNo);
+        records_.append(bytes);
+        records_[records_.size() - bytes.size()] = ' ';
+        count_ = recNo;
+        headerBehind_ = true;
+        unsynced_ = true;
+        ++version_;
+        if (static_cast<uint64_t>(count_ - written_) * static_cast<uint64_t>(head_.fileRecordLength) >= pendingBatch)
+            writePending();
+        return recNo;
     }
+    std::string plain(bytes);
+    plain[0] = ' ';
+    ContentLock lock = lockFile(true);
+    std::string prefix = readPrefix();
+    const uint32_t onDisk = le32(prefix.data() + 4);
+    if (onDisk < count_)
+        throw ETableDamaged("Table " + path_ + " is damaged: its record count fell from " + n(count_) + " to "
+                            + n(onDisk) + " while it was open (no write of the program does that)");
+    if (onDisk > count_)
+        takeIn(count_ + 1, onDisk);
+    const uint32_t recNo = onDisk + 1;
+    checkRoom(recNo);
+    const std::string out = stored(plain, recNo);
+    const uint64_t at = head_.recordAt(recNo);
+    // Record, count, then end mark: a break between them leaves the record
+    // uncounted (header.h says how that opens) or the end mark missing.
+    writeAt(fd_, at, out.data(), out.size(), path_);
+    restamp(prefix, head_, recNo, key_ ? &*key_ : nullptr);
+    writeAt(fd_, 0, prefix.data(), prefix.size(), path_);
+    const char eof = 0x1A;
+    writeAt(fd_, at + out.size(), &eof, 1, path_);
+    // The counter stays what this copy saw last: another copy's writes in
+    // place, if any, are taken in by the next refresh.
+    const uint32_t seenCounter = head_.changeCounter;
+    std::memcpy(head_.bytes.data(), prefix.data(), prefix.size());
+    head_.changeCounter = seenCounter;
+    head_.count = recNo;
+    head_.lastUpdate = today();
+    records_ += plain;
+    if (head_.sealed)
+        nonces_.append(out, static_cast<size_t>(recordLength_), nonceLength);
+    count_ = recNo;
+    written_ = recNo;
+    unsynced_ = true;
     ++version_;
-    touchHeader();
     return recNo;
+}
+
+void TableImage::writePending()
+{
+    if (written_ >= count_)
+        return;
+    const uint32_t first = written_ + 1, n = count_ - written_;
+    const size_t length = static_cast<size_t>(recordLength_);
+    const uint64_t at = head_.recordAt(first);
+    size_t bytes = static_cast<size_t>(n) * length;
+    if (!head_.sealed) {
+        // Plain records are stored as they stand in the image.
+        writeAt(fd_, at, record(first), bytes, path_);
+    } else {
+        const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
+        bytes = static_cast<size_t>(n) * fileLength;
+        if (batch_.size() < bytes)
+            batch_.resize(bytes);
+        nonces_.resize(static_cast<size_t>(count_) * nonceLength);
+        parallelFor(
+            n,
+            [&](uint32_t from, uint32_t to) {
+                for (uint32_t i = from; i < to; ++i) {
+                    char* o = batch_.data() + static_cast<size_t>(i) * fileLength;
+                    key_->seal(record(first + i), length, first + i, o);
+                    std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength, o + length,
+                                nonceLength);
+                }
+            },
+            2048);
+        writeAt(fd_, at, batch_.data(), bytes, path_);
+    }
+    // The disk starts on the batch now, so the sync at the end waits less.
+    ::sync_file_range(fd_, static_cast<off_t>(at), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
+    written_ = count_;
+}
+
+// An exclusive handle's appends: the records, the count, the end mark.
+void TableImage::writeHeaderNow()
+{
+    writePending();
+    if (!headerBehind_)
+        return;
+    std::string prefix = head_.bytes.substr(0, head_.prefixLength());
+    restamp(prefix, head_, count_, key_ ? &*key_ : nullptr);
+    writeAt(fd_, 0, prefix.data(), prefix.size(), path_);
+    const char eof = 0x1A;
+    writeAt(fd_, head_.recordAt(count_ + 1), &eof, 1, path_);
+    std::memcpy(head_.bytes.data(), prefix.data(), prefix.size());
+    head_.count = count_;
+    head_.lastUpdate = today();
+    headerBehind_ = false;
+}
+
+void TableImage::flush()
+{
+    writeHeaderNow();
+    if (unsynced_) {
+        syncData(fd_, path_);
+        unsynced_ = false;
+    }
 }
 
 void TableImage::rewrite(Rewrite kind, const std::string& password)
 {
     if (!readable())
         throw EXBaseError("Table " + path_ + ": the table is encrypted and its password has not been given");
+    if (!writable_)
+        throw EXBaseError("Table " + path_ + ": the file is read-only");
+    // The new file is made from the image, so the image first takes in
+    // whatever other copies wrote.
+    std::optional<ContentLock> lock;
+    if (!exclusive_) {
+        bool reloaded = false;
+        lock.emplace(lockFile(true, &reloaded));
+        if (!reloaded)
+            syncLocked();
+    }
+    catchUpTags();
     std::vector<uint32_t> keep;
     if (kind != Rewrite::Zap) {
         for (uint32_t r = 1; r <= count_; ++r)
             if (kind == Rewrite::Encrypt || record(r)[0] != '*')
                 keep.push_back(r);
     }
-    const uint32_t n = static_cast<uint32_t>(keep.size());
-    std::string header;
-    bool encrypted = encrypted_;
-    CryptoBlock block = block_;
-    std::optional<TableKey> key = key_;
-    size_t blockOffset = blockOffset_;
-    if (kind == Rewrite::Encrypt) {
-        encrypted = true;
-        block = newBlock(password);
-        key.emplace(password, block.salt);
-        header = standardHeader(*layout_, n, true, &block);
-        blockOffset = 32 + 32 * layout_->Fields().size() + 1;
-    } else {
-        header = header_;
-        put32(&header[4], n);
-        putDate(&header[1], today());
-        if (encrypted) {
-            // Records get new numbers, so they get a new nonce too: no
-            // keystream of the old file is used again.
-            block.nonce = randomBytes16();
-            writeBlock(reinterpret_cast<unsigned char*>(&header[blockOffset]), block);
-        }
+    const uint32_t count = static_cast<uint32_t>(keep.size());
+    const bool sealed = head_.sealed || kind == Rewrite::Encrypt;
+    // A new salt: no record of the old file is valid in the new one, not
+    // even one that keeps its number.
+    std::optional<CryptoBlock> block;
+    std::optional<TableKey> key;
+    const std::string& pw = kind == Rewrite::Encrypt ? password : password_;
+    if (sealed) {
+        block = newBlock(pw);
+        key.emplace(pw, block->salt);
     }
-    std::string plain;
-    plain.reserve(static_cast<size_t>(n) * static_cast<size_t>(recordLength_));
+    std::string header;
+    if (sealed) {
+        header = newHeader(*head_.layout, count, &*block, &*key);
+    } else {
+        // A plain table keeps its own header (its version and backlink).
+        header = head_.bytes;
+        put32(&header[4], count);
+        putDate(&header[1], today());
+    }
+    const size_t length = static_cast<size_t>(recordLength_);
+    std::string plain, nonces;
+    plain.reserve(static_cast<size_t>(count) * length);
     for (uint32_t r : keep)
-        plain.append(record(r), static_cast<size_t>(recordLength_));
+        plain.append(record(r), length);
     std::string file = header;
-    file.reserve(header.size() + plain.size() + 1);
-    for (uint32_t i = 0; i < n; ++i) {
-        std::string rec = plain.substr(static_cast<size_t>(i) * static_cast<size_t>(recordLength_),
-                                       static_cast<size_t>(recordLength_));
-        if (encrypted)
-            key->cryptRecord(rec.data(), rec.size(), block.nonce, i + 1);
-        file += rec;
+    file.reserve(header.size() + static_cast<size_t>(count) * (length + (sealed ? sealFieldLength : 0)) + 1);
+    if (sealed) {
+        const size_t fileLength = length + sealFieldLength;
+        nonces.resize(static_cast<size_t>(count) * nonceLength);
+        std::string out(fileLength, '\0');
+        for (uint32_t i = 0; i < count; ++i) {
+            key->seal(plain.data() + static_cast<size_t>(i) * length, length, i + 1, out.data());
+            std::memcpy(nonces.data() + static_cast<size_t>(i) * nonceLength, out.data() + length, nonceLength);
+            file += out;
+        }
+    } else {
+        file += plain;
     }
     file += static_cast<char>(0x1A);
-    if (!writable_)
-        throw EXBaseError("Table " + path_ + ": the file is read-only");
     TempFile tmp(path_);
     tmp.write(file);
-    tmp.commit();
+    tmp.sync();
+    // Every handle's open lock moves to the new file before it takes the
+    // name, so no other copy slips in between (an exclusive open stays so).
+    std::vector<int> locks;
+    try {
+        for (TApollo* h : handles) {
+            const int fd = ::open(tmp.path().c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, TApollo::openLockMode(*h) | LOCK_NB) != 0) {
+                if (fd >= 0)
+                    ::close(fd);
+                throw EXBaseError("Table " + path_ + ": cannot lock its new file: " + errnoText());
+            }
+            locks.push_back(fd);
+        }
+        tmp.renameOver();
+    } catch (...) {
+        for (int fd : locks)
+            ::close(fd);
+        throw;
+    }
+    for (size_t i = 0; i < handles.size(); ++i)
+        TApollo::takeOpenLock(*handles[i], locks[i]);
 
-    header_ = std::move(header);
-    headerLength_ = static_cast<uint32_t>(header_.size());
-    versionByte_ = static_cast<unsigned char>(header_[0]);
-    lastUpdate_ = headerDate(reinterpret_cast<const unsigned char*>(header_.data()) + 1);
+    Header fresh = parseHeader(file, file.size(), path_);
+    fresh.layout = head_.layout;
+    if (lock)
+        lock->release();
+    openFile();
+    fileId_ = fileIdOf(fd_, path_);
+    head_ = std::move(fresh);
+    count_ = count;
     records_ = std::move(plain);
-    base_ = 0;
-    count_ = n;
-    encrypted_ = encrypted;
-    block_ = block;
-    key_ = std::move(key);
-    blockOffset_ = blockOffset;
-    reopenFile();
-    buildTags();
+    nonces_ = std::move(nonces);
+    if (sealed) {
+        key_ = std::move(key);
+        password_ = pw;
+    }
+    stamps_.clear();
+    written_ = count_;
+    std::string().swap(batch_);
+    headerBehind_ = false;
+    unsynced_ = false;
+    fillTags();
     ++version_;
     ++generation_;
 }

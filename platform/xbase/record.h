@@ -5,12 +5,15 @@
 
 #include "platform/xbase/layout.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kemto::xbase {
+
+class TApollo;
 
 struct Date {
     int year = 0; // 0: blank date
@@ -94,10 +97,21 @@ public:
     const std::string& Raw() const { return bytes_; }
 
 private:
+    friend class TApollo;
+    // Which record of which table image the buffer was read from, and as
+    // what: a write back to that record checks that it is still the same.
+    struct Origin {
+        uint64_t image = 0;
+        uint64_t generation = 0;
+        uint64_t stamp = 0;
+        uint32_t recNo = 0;
+    };
+
     std::string_view fieldBytes(int i) const;
     char* fieldPtr(int i);
     std::shared_ptr<const RecordLayout> layout_;
     std::string bytes_;
+    Origin origin_;
 };
 
 } // namespace kemto::xbase

@@ -29,6 +29,7 @@ ALLOWED = {
     'kemto_dataset': {'kemto_xbase', 'kemto_core'},
     'kemto_layouts': {'kemto_xbase', 'kemto_core'},
     'kemto_catalogue_builder': {'kemto_layouts', 'kemto_xbase', 'kemto_core'},
+    'kemto_coverage_builder': {'kemto_layouts', 'kemto_xbase', 'kemto_core'},
     'kemto_conversion_engine': {'kemto_core'},
     'kemto_tabular_engine': {'kemto_conversion_engine', 'kemto_core'},
     'kemto_expression_engine': {'kemto_core'},
@@ -43,6 +44,7 @@ ALLOWED = {
     'kemto': {'kemto_conversion', 'kemto_tabular', 'kemto_expression'},
 }
 QT_FREE = {'kemto_core', 'kemto_xbase', 'kemto_dataset', 'kemto_layouts', 'kemto_catalogue_builder',
+           'kemto_coverage_builder',
            'kemto_conversion_engine', 'kemto_tabular_engine', 'kemto_expression_engine'}
 # Folders whose modules may use each other both ways: each platform kit is one
 # library whose parts serve each other.

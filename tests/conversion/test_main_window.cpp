@@ -1,6 +1,7 @@
 // The main window on a copy of the catalogue: the quick match, the sentence
 // under the grids, the two grids and the hand-over to the conversion dialog.
 #include "tests/conversion/test_main_support.h"
+#include "tests/xbase/other_copy.h"
 
 #include "conversion/qkabout1.h"
 #include "platform/ui/application.h"
@@ -311,6 +312,28 @@ TEST_F(MainWindowTest, AnAbbreviationEditedInTheGridIsPosted)
     auto units = openCatalogueTable(programDir(), "UNITS.DBF");
     ASSERT_TRUE(units->Locate("TRIM(LONG) == \"yards\""));
     EXPECT_EQ(rtrim(units->GetString(units->FieldIndex("ABBR"))), "yd.");
+}
+
+TEST_F(MainWindowTest, AnAbbreviationAnotherCopyChangedMeanwhileIsRefusedAndTheGridShowsTheirs)
+{
+    ui::MessageRecorder boxes;
+    search(QStringLiteral("yards"));
+    QAbstractItemModel* model = main->DBGrid1->model();
+    const QModelIndex abbr = model->index(main->DBGrid1->currentIndex().row(), 1);
+    // Another copy of the program changes the same unit first.
+    const std::string recNo = std::to_string(main->tblFrom->RecNo());
+    ASSERT_EQ(kemto::test::runOtherCopy(
+                  {"set", programDir().toStdString(), "UNITS.DBF", settings::tablePassword(), recNo, "ABBR", "yds"}),
+              0);
+    EXPECT_FALSE(model->setData(abbr, QStringLiteral("yd.")));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("the record was changed by another copy of the program")))
+        << boxes.last().text.toStdString();
+    EXPECT_EQ(main->tblFrom->State(), dataset::TDataSetState::dsBrowse);
+    EXPECT_EQ(model->data(abbr).toString(), QStringLiteral("yds"));
+    auto units = openCatalogueTable(programDir(), "UNITS.DBF");
+    ASSERT_TRUE(units->Locate("TRIM(LONG) == \"yards\""));
+    EXPECT_EQ(rtrim(units->GetString(units->FieldIndex("ABBR"))), "yds");
 }
 
 TEST_F(MainWindowTest, TheFactorGridShowsExactAndDrawsMultiplesInMaroon)

@@ -209,6 +209,28 @@ TEST_F(StartupTest, ExitStoresTheSettingsAndTheNextStartReadsThem)
     });
 }
 
+TEST_F(StartupTest, ExitThatCannotStoreTheSettingsSaysWhyAndStillOffersToLeave)
+{
+    ui::MessageRecorder boxes;
+    boxes.answerNext(ui::mrNo);
+    boxes.answerNext(ui::mrYes);
+    runProgram([&](TfrmMain& m) {
+        // A folder where the settings file should be.
+        QFile::remove(settingsFile());
+        ASSERT_TRUE(QDir().mkpath(settingsFile()));
+        QTest::mouseClick(m.SpeedButton1, Qt::LeftButton);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        const QString text = boxes.last().text;
+        EXPECT_TRUE(text.contains(settingsFile())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Is a directory"))) << text.toStdString();
+        EXPECT_EQ(boxes.last().buttons, ui::mbYesNo);
+        EXPECT_TRUE(m.isVisible()); // No: the program goes on
+        QTest::mouseClick(m.SpeedButton1, Qt::LeftButton);
+        EXPECT_EQ(boxes.boxes().size(), 2u);
+        EXPECT_FALSE(m.isVisible());
+    });
+}
+
 TEST_F(StartupTest, LeavingByTheMenuStoresNothing)
 {
     runProgram([](TfrmMain& m) {

@@ -195,8 +195,13 @@ TEST_F(DatasetOpenAplTab, PasswordIsSetBeforeAnyRecordIsRead)
     EXPECT_EQ(tbl.FieldByName("code")->AsInteger(), 7);
     tbl.Close();
 
-    EXPECT_THROW(openAplTab(tbl, tbl.Apollo(), dir, "TARGLONG", "Standard", "wrong123", TScopePolicy::UnitList),
-                 xbase::EWrongPassword);
+    // A wrong password says where the right one is kept.
+    try {
+        openAplTab(tbl, tbl.Apollo(), dir, "TARGLONG", "Standard", "wrong123", TScopePolicy::UnitList);
+        FAIL() << "opened with a wrong password";
+    } catch (const xbase::EWrongPassword& e) {
+        EXPECT_NE(std::string(e.what()).find("[Tables] Password in the settings file"), std::string::npos) << e.what();
+    }
     EXPECT_FALSE(tbl.Active());
     EXPECT_THROW(openAplTab(tbl, tbl.Apollo(), dir, "TARGLONG", "Standard", "", TScopePolicy::UnitList),
                  xbase::EXBaseError);

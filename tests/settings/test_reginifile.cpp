@@ -5,7 +5,11 @@
 #include <QTemporaryDir>
 
 #include <cctype>
+#include <functional>
 #include <string>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include "platform/settings/programdir.h"
 
@@ -164,5 +168,74 @@ TEST(SettingsProgramDirectory, KemtoHomeNamesItElseTheExecutablesFolder)
     if (had)
         qputenv("KEMTO_HOME", old);
 }
+
+// A save that fails says why, in the system's words, and keeps what was
+// stored before.
+struct FailedSave {
+    const char* name;
+    std::function<void(const QString& ini)> spoil;
+    std::function<void()> mend;
+    const char* says;
+    bool fileKept; // the file is still there to hold what was stored
+};
+
+void PrintTo(const FailedSave& c, std::ostream* os) { *os << c.name; }
+
+const FailedSave failedSaves[] = {
+    {"SettingsFileIsAFolder",
+     [](const QString& ini) {
+         QFile::remove(ini);
+         QDir().mkpath(ini);
+     },
+     [] {}, "Is a directory", false},
+    {"FileSizeLimitReached",
+     [](const QString&) {
+         // Any file this process writes stops at 8 bytes (as root, too).
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{8, 8};
+         rlimit old{};
+         getrlimit(RLIMIT_FSIZE, &old);
+         limit.rlim_max = old.rlim_max;
+         setrlimit(RLIMIT_FSIZE, &limit);
+     },
+     [] {
+         rlimit old{};
+         getrlimit(RLIMIT_FSIZE, &old);
+         old.rlim_cur = old.rlim_max;
+         setrlimit(RLIMIT_FSIZE, &old);
+         signal(SIGXFSZ, SIG_DFL);
+     },
+     "File too large", true},
+};
+
+class SettingsFailedSave : public kemto::test::SettingsFolder, public ::testing::WithParamInterface<FailedSave> {};
+
+TEST_P(SettingsFailedSave, SaysWhyAndKeepsWhatWasStored)
+{
+    const FailedSave& c = GetParam();
+    writeIni("[Rounding]\nRounding=1\n");
+    TRegIniFile ini;
+    c.spoil(iniPath());
+    ini.WriteInteger("Rounding", "Rounding", 2);
+    ini.WriteString("Format", "Display", "a value long enough to pass any small limit");
+    try {
+        ini.UpdateFile();
+        c.mend();
+        FAIL() << "the save went through";
+    } catch (const kemto::settings::ESettingsNotSaved& e) {
+        c.mend();
+        const std::string what = e.what();
+        EXPECT_NE(what.find(iniPath().toStdString()), std::string::npos) << what;
+        EXPECT_NE(what.find(c.says), std::string::npos) << what;
+    }
+    if (c.fileKept) {
+        EXPECT_EQ(readIni(), QByteArray("[Rounding]\nRounding=1\n"));
+    }
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".settings-")).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsFailedSave, ::testing::ValuesIn(failedSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -50,11 +50,25 @@ const BadCase badCases[] = {
     {"VersionByte", [](std::string& b) { b[0] = 0x42; }, "not a FoxPro or dBase table"},
     {"CodePage", [](std::string& b) { b[29] = 0x65; }, "code page"},
     {"EncryptedWithoutBlock", [](std::string& b) { b[15] = 1; }, "encrypted in a form"},
-    {"BadDeleteFlag", [](std::string& b) { b[header + recordLength] = 'x'; }, "record 2 is damaged"},
+    {"BadDeleteFlag", [](std::string& b) { b[header + recordLength] = 'x'; }, "damaged: record 2 has a delete flag"},
+    // The count against the size: both figures named.
+    {"CountZero", [](std::string& b) { b[4] = 0; },
+     "record count 0 is lower than the file holds: its 394 bytes hold 3 whole records of 11 bytes"},
+    {"CountOneShort", [](std::string& b) { b[4] = 2; }, "record count 2 is lower than the file holds"},
+    {"CountOneLong", [](std::string& b) { b[4] = 4; },
+     "record count 4 runs past the end of the file: its 394 bytes hold 3 whole records"},
+    {"BytesAfterTheEndMark", [](std::string& b) { b += "xyz"; }, "3 bytes follow the end mark"},
+    {"MoreThanOneRecordUncounted",
+     [](std::string& b) {
+         b.back() = ' ';
+         b += std::string(recordLength, ' ');
+     },
+     "record count 3 is lower than the file holds"},
     {"GarbageInNumber", [](std::string& b) { b[header + 7] = 'q'; }, "field AMOUNT holds"},
 };
 
-class BadFiles : public XBaseTest, public ::testing::WithParamInterface<BadCase> {
+// Three records of a two-field table.
+class SoundTable : public XBaseTest {
 protected:
     std::string goodTable()
     {
@@ -72,6 +86,8 @@ protected:
         return readFile(path);
     }
 };
+
+class BadFiles : public SoundTable, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadFiles, OpenWithAClearError)
 {
@@ -95,6 +111,73 @@ TEST_P(BadFiles, OpenWithAClearError)
 
 INSTANTIATE_TEST_SUITE_P(Damage, BadFiles, ::testing::ValuesIn(badCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What an append cut short leaves (header.h): the record written in part or
+// whole, its count not yet; the table opens without it and the next append
+// writes over it.
+struct CutAppend {
+    const char* name;
+    bool sealed;
+    size_t written; // bytes of the cut record on disk
+};
+
+void PrintTo(const CutAppend& c, std::ostream* os) { *os << c.name; }
+
+const CutAppend cutAppends[] = {
+    {"FirstByte", false, 1},
+    {"Half", false, 5},
+    {"WholeRecord", false, recordLength},
+    {"SealedHalf", true, 25},
+    {"SealedWholeRecord", true, recordLength + 40},
+};
+
+class CutAppends : public SoundTable, public ::testing::WithParamInterface<CutAppend> {};
+
+TEST_P(CutAppends, OpenWithoutTheCutRecordAndAreWrittenOver)
+{
+    const CutAppend& c = GetParam();
+    goodTable();
+    if (c.sealed)
+        TApollo::EncryptTable(dir.path, "SOUND", "k3m9x2t7");
+    const std::string path = dir.file("SOUND.dbf");
+    std::string bytes = readFile(path);
+    bytes.pop_back(); // the end mark, where the record goes
+    bytes += std::string(1, ' ') + std::string(c.written - 1, 'q');
+    writeFile(path, bytes);
+    TApollo t;
+    t.Open(dir.path, "SOUND");
+    t.SetPassword("k3m9x2t7");
+    EXPECT_EQ(t.RecCount(), 3);
+    RecordBuffer r = t.BlankRecord();
+    r.SetString(0, "row4");
+    EXPECT_EQ(t.Append(r), 4);
+    t.Close();
+    const size_t stored = recordLength + (c.sealed ? 40 : 0);
+    EXPECT_EQ(readFile(path).size(), (c.sealed ? header + 32 : header) + 4 * stored + 1);
+    t.Open(dir.path, "SOUND");
+    t.SetPassword("k3m9x2t7");
+    t.GoBottom();
+    EXPECT_EQ(t.GetString(0), "row4  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, CutAppends, ::testing::ValuesIn(cutAppends),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XBaseTest, ATableTooLargeToLoadIsNamed)
+{
+    TApollo::CreateTable(dir.path, "HUGE", {{"NAME", 'C', 6, 0}});
+    // 3 GB, all but the header a hole: nothing of it is read.
+    const std::string path = dir.file("HUGE.dbf");
+    std::filesystem::resize_file(path, uint64_t{3} << 30);
+    TApollo t;
+    try {
+        t.Open(dir.path, "HUGE");
+        FAIL();
+    } catch (const EXBaseError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("too large to load"), std::string::npos) << e.what();
+    }
+}
 
 TEST_F(XBaseTest, MissingEndMarkIsNoDamage)
 {

@@ -79,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Language, EquationValue, ::testing::Values(
     ValueCase{"abs(0-3)", {}, 3},
     ValueCase{"asin(1)", {}, std::atan2(1.0L, 0.0L)},
     ValueCase{"acos(0-1)", {}, std::atan2(0.0L, -1.0L)},
+    // Near +-1 the arc sine and cosine keep every digit: 1 - x^2 is formed
+    // as (1 - x)(1 + x), not after rounding x^2.
+    ValueCase{"acos(0.9999999999)", {}, std::acos(0.9999999999L)},
+    ValueCase{"acos(a)", {{"a", 1 - 0x1p-60L}}, std::acos(1 - 0x1p-60L)},
+    ValueCase{"acos(0-0.99999999999999)", {}, std::acos(-0.99999999999999L)},
+    ValueCase{"asin(a)", {{"a", -0.999999999999999L}}, std::asin(-0.999999999999999L)},
+    ValueCase{"asin(0.9999999999)", {}, std::asin(0.9999999999L)},
     ValueCase{"atan 1", {}, std::atan(1.0L)},
     ValueCase{"tanh(a)+cosh(a)-sinh(a)", {{"a", 0.25L}}, std::tanh(0.25L) + std::cosh(0.25L) - std::sinh(0.25L)},
     ValueCase{"1754!", {}, std::tgamma(1755.0L)},

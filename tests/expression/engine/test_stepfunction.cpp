@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <random>
 
 using namespace kemto;
 using namespace kemto::expr;
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, Rendering, ::testing::Values(
     RenderCase{"a+0", "a"}, RenderCase{"0+a", "a"},
     RenderCase{"0-a", "~a"}, RenderCase{"a-0", "a"}, RenderCase{"0-0", "0"},
     RenderCase{"a/1", "a"}, RenderCase{"0/a", "0"},
-    RenderCase{"a^0", "1"}, RenderCase{"a^1", "a"}, RenderCase{"1^a", "1"}, RenderCase{"0^a", "0"},
+    RenderCase{"a^0", "1"}, RenderCase{"a^1", "a"}, RenderCase{"1^a", "1"}, RenderCase{"0^2", "0"},
+    RenderCase{"0^a", "(0^a)"}, RenderCase{"0^(e-e)", "(0^(e-e))"}, // 0 only for a positive exponent
     RenderCase{"0^0", "1"},                 // as it evaluates
     RenderCase{"2*pi", "(2*pi)"},           // the constants keep their names
     RenderCase{"e^a", "(e^a)"},
@@ -55,7 +57,14 @@ INSTANTIATE_TEST_SUITE_P(Rules, Rendering, ::testing::Values(
     RenderCase{"100000000000000000000*a", "(100000000000000000000*a)"},
     RenderCase{"1,000.50+a", "(1000.5+a)"},
     RenderCase{"(a)", "a"},
-    RenderCase{")a(", "a"}
+    RenderCase{")a(", "a"},
+    // A factorial before a minus is put in parentheses of its own, so that
+    // the minus reads back as a difference, not a negation.
+    RenderCase{"(5!)-a", "(((5)!)-a)"},
+    RenderCase{"!3-x", "(((3)!)-x)"},
+    RenderCase{"a-3!", "(a-(3)!)"},
+    RenderCase{"3!*a-b", "(((3)!*a)-b)"},
+    RenderCase{"a^(3!)", "(a^(3)!)"}
 ));
 // clang-format on
 
@@ -102,7 +111,14 @@ INSTANTIATE_TEST_SUITE_P(Rules, Derivative, ::testing::Values(
     DerivativeCase{"b!*a", "a", "(b)!"},
     DerivativeCase{"a!+b", "b", "1"},
     // The exponent holds the variable: the general rule with ln of the base.
-    DerivativeCase{"2^a", "a", "((2^a)*ln(2))"}
+    DerivativeCase{"2^a", "a", "((2^a)*ln(2))"},
+    // Factorials free of the variable before a minus read back.
+    DerivativeCase{"(5!)-a", "a", "~1"},
+    DerivativeCase{"!3-x", "x", "~1"},
+    DerivativeCase{"a^(3!)", "a", "((3)!*(a^(((3)!)-1)))"},
+    // 1 - x^2 of the arc sine and cosine as (1-x)*(1+x).
+    DerivativeCase{"asin(a)", "a", "(1/sqrt(((1-a)*(1+a))))"},
+    DerivativeCase{"acos(a)", "a", "(~(1)/sqrt(((1-a)*(1+a))))"}
 ));
 // clang-format on
 
@@ -147,13 +163,107 @@ TEST(RenderWarning, ReportsAnEmptyRendering)
     EXPECT_EQ(warning, "zero length answer:    firstpart:    secondpart:    operation: ");
 }
 
+// Random trees over every operator, variables, literals and constants: the
+// rendering of each reads back into a tree of the same value, whose own
+// rendering reads back too, and a derivative can be taken with respect to
+// each variable (factorials hold no variable here).
+class RandomFormula {
+public:
+    explicit RandomFormula(unsigned seed) : random_(seed) {}
+
+    std::string make(int depth)
+    {
+        if (depth == 0 || pick(4) == 0)
+            return leaf();
+        const char* unary[] = {"~",    "sinh", "cosh", "tanh", "sin",  "cos", "tan",
+                               "asin", "acos", "atan", "abs",  "sqrt", "ln",  "log"};
+        const char* binary[] = {"-", "+", "*", "/", "^"};
+        switch (pick(6)) {
+        case 0: return std::string(unary[pick(14)]) + "(" + make(depth - 1) + ")";
+        case 1: return pick(2) ? "((" + constant(depth - 1) + ")!)" : "!(" + constant(depth - 1) + ")";
+        default: return "(" + make(depth - 1) + binary[pick(5)] + make(depth - 1) + ")";
+        }
+    }
+
+private:
+    std::mt19937 random_;
+    unsigned pick(unsigned n) { return random_() % n; }
+
+    std::string leaf()
+    {
+        const char* leaves[] = {"a", "b", "aa", "e", "pi", "0", "1", "2", "10", "0.5", "0.00001", "1,000"};
+        return leaves[pick(12)];
+    }
+    // A small whole operand without variables, for the factorial.
+    std::string constant(int depth)
+    {
+        return depth > 0 && pick(2) ? "(" + constant(depth - 1) + "+" + constant(depth - 1) + ")"
+                                    : std::to_string(pick(4));
+    }
+};
+
+TEST(RenderingReadsBack, RandomTrees)
+{
+    RandomFormula random(20261226);
+    int evaluated = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const std::string f = random.make(5);
+        TUncEval engine;
+        ASSERT_TRUE(engine.Parse(f)) << f;
+        const std::string rendering = engine.GetFunctionText();
+        ASSERT_TRUE(engine.Parse(rendering)) << f << " renders as " << rendering;
+        // Not always the same text: "(0-b)" renders "~b", which renders "~(b)".
+        const std::string again = engine.GetFunctionText();
+        ASSERT_TRUE(engine.Parse(again)) << rendering << " renders as " << again;
+        ASSERT_TRUE(engine.Parse(f));
+
+        engine.SetValue("a", 0.37L);
+        engine.SetValue("b", 1.9L);
+        engine.SetValue("aa", 2.6L);
+        long double original = 0, readBack = 0;
+        bool both = true;
+        try {
+            original = engine.EvaluateDerived(f);
+        } catch (const Exception&) {
+            both = false; // a failure the rendering may simplify away (0*ln(0))
+        }
+        if (both) {
+            try {
+                readBack = engine.EvaluateDerived(rendering);
+            } catch (const Exception& e) {
+                ADD_FAILURE() << f << " evaluates, its rendering " << rendering << " fails: " << e.what();
+                continue;
+            }
+            EXPECT_LE(std::fabs(readBack - original), 1e-12L * (1 + std::fabs(original)))
+                << f << " renders as " << rendering;
+            ++evaluated;
+        }
+        for (const char* v : {"a", "b", "aa"})
+            EXPECT_NO_THROW(engine.Derivative(v)) << "d(" << f << ")/d" << v;
+    }
+    EXPECT_GT(evaluated, 1000); // the values were compared for most trees
+}
+
 // A derivative read back and evaluated agrees with a central difference:
 // the renderings keep the meaning of the trees.
 TEST(DerivativeText, MeansTheDerivative)
 {
     const char* functions[] = {
-        "a^b*sin(a)",        "a/(b-a)^3", "ln(a*b)/log(b)", "sqrt(a)*abs(b-a)", "tanh(a)^-b",  "acos(a/4)+asin(a/b)",
-        "atan(a^2)*cosh(b)", "-a^2*-b",   "a^a^b",          "(a-b)^2/-(a+b)",   "2^-a*e^b*pi", "sin a*b cos",
+        "a^b*sin(a)",
+        "a/(b-a)^3",
+        "ln(a*b)/log(b)",
+        "sqrt(a)*abs(b-a)",
+        "tanh(a)^-b",
+        "acos(a/4)+asin(a/b)",
+        "atan(a^2)*cosh(b)",
+        "-a^2*-b",
+        "a^a^b",
+        "(a-b)^2/-(a+b)",
+        "2^-a*e^b*pi",
+        "sin a*b cos",
+        "tanh(a*b)",
+        "asin(a/1.4)*acos(a/1.31)",
+        "a^(3!)-(4!)-b",
     };
     for (const char* f : functions) {
         TUncEval engine;

@@ -234,6 +234,83 @@ TEST(UncEvalCalculate, ZeroOfAPowerHasItsDerivative)
     }
 }
 
+TEST(UncEvalCalculate, TanhHasItsDerivativeEverywhere)
+{
+    // 1/cosh(x)^2 where it is a number (to an error that grows as |x| times
+    // an ulp, through e^(-2|x|)), and 0 where it is below the range: cosh(x)^2
+    // overflows from about 5678 on, cosh from 11357; the derivative never does.
+    struct Row {
+        long double x, derivative, relativeError;
+    };
+    auto sech2 = [](long double x) { return 1 / (std::cosh(x) * std::cosh(x)); };
+    const Row rows[] = {{0, 1, 0},
+                        {0.3L, sech2(0.3L), 1e-18L},
+                        {-7.5L, sech2(7.5L), 1e-17L},
+                        {40, sech2(40), 1e-17L},
+                        {2000, sech2(2000), 1e-15L},
+                        {6000, 0, 0},
+                        {-12000, 0, 0},
+                        {1e30L, 0, 0}};
+    for (const Row& r : rows) {
+        TUncEval engine;
+        engine.SetText("tanh(a)");
+        engine.SetValue("a", r.x);
+        engine.SetStdUnc("a", 1e-3L);
+        const long double d = engine.EvaluateDerived(engine.Derivative("a"));
+        EXPECT_LE(std::fabs(d - r.derivative), r.relativeError * r.derivative) << static_cast<double>(r.x);
+        long double value, u;
+        TStringList memo;
+        engine.Calculate(value, u, memo);
+        // u carries the 15 digits of the term shown in the audit.
+        EXPECT_LE(std::fabs(u - r.derivative * 1e-3L), 1e-14L * r.derivative * 1e-3L) << static_cast<double>(r.x);
+    }
+}
+
+TEST(UncEvalCalculate, AnExactVariableAddsNothing)
+{
+    // The derivative 1000 a^999 at a = 1e4 is 1e3999: squared it would
+    // overflow, and the overflow times the zero uncertainty would be an
+    // invalid operation. The exact variable's term is 0.
+    TUncEval engine;
+    engine.SetText("a^1000+b");
+    engine.SetValue("a", 1e4L);
+    engine.SetStdUnc("b", 0.5L);
+    long double value, u;
+    TStringList memo;
+    engine.Calculate(value, u, memo);
+    EXPECT_EQ(u, 0.5L);
+    EXPECT_THAT(memo, Contains("1E3999^2*0^2 = 0"));
+    // With an uncertainty the overflow is one, and says so.
+    engine.SetStdUnc("a", 1);
+    memo.clear();
+    try {
+        engine.Calculate(value, u, memo);
+        FAIL() << "no overflow";
+    } catch (const EOverflow&) {
+    }
+}
+
+TEST(UncEvalCalculate, FactorialsBeforeAMinusHaveTheirUncertainty)
+{
+    // Renderings of factorials before a minus read back, so the function's
+    // rendering and its derivatives parse.
+    struct Row {
+        const char* function;
+        long double u;
+    };
+    const Row rows[] = {{"(5!)-a", 0.1L}, {"!3-a", 0.1L}, {"a^(3!)", 6 * 32 * 0.1L}};
+    for (const Row& r : rows) {
+        TUncEval engine;
+        engine.SetText(r.function);
+        engine.SetValue("a", 2);
+        engine.SetStdUnc("a", 0.1L);
+        long double value, u;
+        TStringList memo;
+        engine.Calculate(value, u, memo);
+        EXPECT_LE(std::fabs(u - r.u), 1e-15L * r.u) << r.function;
+    }
+}
+
 TEST(UncEvalParse, KeepsThePreviousFunction)
 {
     TUncEval engine;
