@@ -428,6 +428,9 @@ void TfrmMain::showEvent(QShowEvent* e)
     if (!p_->centred) {
         ui::centerOnScreen(this);
         p_->centred = true;
+        // The search box takes the typing from the start, also on a desktop
+        // without a window manager to give the window the keyboard.
+        activateWindow();
     }
     mainReady_ = true;
     // A shown window is activated next, which fills the boxes; a desktop

@@ -461,6 +461,16 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     QTableView::keyPressEvent(e);
 }
 
+void TDBGrid::mousePressEvent(QMouseEvent* e)
+{
+    // The view would scroll a row the grid's edge cuts into view a moment
+    // after it is clicked, moving another row under the mouse.
+    const bool autoScrolls = hasAutoScroll();
+    setAutoScroll(false);
+    QTableView::mousePressEvent(e);
+    setAutoScroll(autoScrolls);
+}
+
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTableView::mouseDoubleClickEvent(e);

@@ -508,6 +508,9 @@ TEST_F(ConvertTest, AHalfShownFactorRowClickedIsTheRowConverted)
     ui::TDBGrid& grid = *main->DBGrid2;
     const QPoint at = halfShownAtTheBottom(grid, rowNamed(grid, "TARGETUNIT", "kilometers"));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    // A user looks before the double click: longer than the view waits
+    // to tell a click from a double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
     expectCursorRowShown(grid, "TARGETUNIT", "kilometers");
     EXPECT_TRUE(main->edTargname->text().startsWith(QStringLiteral("kilometers")))
         << main->edTargname->text().toStdString();
@@ -532,6 +535,9 @@ TEST_F(ConvertTest, AHalfShownUnitClickedIsTheUnitUsed)
     ui::TDBGrid& grid = *main->DBGrid1;
     const QPoint at = halfShownAtTheBottom(grid, rowNamed(grid, "LONG", "miles (u.s. survey)"));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    // A user looks before the double click: longer than the view waits
+    // to tell a click from a double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
     expectCursorRowShown(grid, "LONG", "miles (u.s. survey)");
     EXPECT_EQ(main->edFromName->text(), QStringLiteral("mile (U.S. survey)"));
 
