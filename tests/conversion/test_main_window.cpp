@@ -502,16 +502,23 @@ int rowNamed(const ui::TDBGrid& grid, const char* column, const std::string& nam
     return 0;
 }
 
+// Clicks the row named where the grid's lower edge cuts it, and waits as a
+// user looks before a double click: longer than the view waits to tell a
+// click from a double click. Gives the point clicked.
+QPoint clickHalfShown(ui::TDBGrid& grid, const char* column, const std::string& name)
+{
+    const QPoint at = halfShownAtTheBottom(grid, rowNamed(grid, column, name));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    expectCursorRowShown(grid, column, name);
+    return at;
+}
+
 TEST_F(ConvertTest, AHalfShownFactorRowClickedIsTheRowConverted)
 {
     search(QStringLiteral("miles"));
     ui::TDBGrid& grid = *main->DBGrid2;
-    const QPoint at = halfShownAtTheBottom(grid, rowNamed(grid, "TARGETUNIT", "kilometers"));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
-    // A user looks before the double click: longer than the view waits
-    // to tell a click from a double click.
-    QTest::qWait(QApplication::doubleClickInterval() + 200);
-    expectCursorRowShown(grid, "TARGETUNIT", "kilometers");
+    const QPoint at = clickHalfShown(grid, "TARGETUNIT", "kilometers");
     EXPECT_TRUE(main->edTargname->text().startsWith(QStringLiteral("kilometers")))
         << main->edTargname->text().toStdString();
 
@@ -519,7 +526,7 @@ TEST_F(ConvertTest, AHalfShownFactorRowClickedIsTheRowConverted)
     EXPECT_EQ(h.memo, QStringLiteral("Converting from miles to kilometers"));
     expectCursorRowShown(grid, "TARGETUNIT", "kilometers");
 
-    // Keys past the last row shown, and a seek from the search box.
+    // Keys past the last row shown.
     grid.setFocus();
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(&grid, Qt::Key_Down);
@@ -533,12 +540,7 @@ TEST_F(ConvertTest, AHalfShownUnitClickedIsTheUnitUsed)
 {
     search(QStringLiteral("miles"));
     ui::TDBGrid& grid = *main->DBGrid1;
-    const QPoint at = halfShownAtTheBottom(grid, rowNamed(grid, "LONG", "miles (u.s. survey)"));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
-    // A user looks before the double click: longer than the view waits
-    // to tell a click from a double click.
-    QTest::qWait(QApplication::doubleClickInterval() + 200);
-    expectCursorRowShown(grid, "LONG", "miles (u.s. survey)");
+    const QPoint at = clickHalfShown(grid, "LONG", "miles (u.s. survey)");
     EXPECT_EQ(main->edFromName->text(), QStringLiteral("mile (U.S. survey)"));
 
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
