@@ -78,7 +78,9 @@ case "${1:-}" in
       [ -x "$f" ] || continue
       name=$(basename "$f")
       corpus=$(mktemp -d)
-      cp -r "$top/tests/xbase/fuzz/corpus/${name#fuzz_}/." "$corpus/" 2>/dev/null || true
+      for seeds in "$top"/tests/*/fuzz/corpus/"${name#fuzz_}" "$top"/tests/*/*/fuzz/corpus/"${name#fuzz_}"; do
+        if [ -d "$seeds" ]; then cp -r "$seeds/." "$corpus/"; fi
+      done
       echo "== $name"
       "$f" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$top/build-fuzz/$name-" "$corpus" 2>&1 | tail -n 15

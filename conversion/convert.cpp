@@ -59,14 +59,7 @@ QStringList toList(const std::vector<std::string>& lines)
     return out;
 }
 
-template <class W>
-W* named(W* w, const char* name, const QString& hint = QString())
-{
-    w->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty())
-        ui::TApplication::setHintOf(w, hint);
-    return w;
-}
+using ui::named;
 
 void showInfo(const QString& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
 void showInfo(const char* text) { showInfo(QString::fromUtf8(text)); }

@@ -314,7 +314,9 @@ void TfrmMain::buildMenu()
     action->setObjectName(QStringLiteral("Action1"));
     item(action, QStringLiteral("&Edit and Add Factors"), "Editaddfactors1", nullptr);
     item(action, QStringLiteral("&Scientific Multiplier"), "scientificmultiplier1", nullptr);
-    item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", nullptr);
+    item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", &TfrmMain::ScanandConvert1Click);
+    // Enabled once the start-up hands the window over.
+    findChild<QAction*>(QStringLiteral("ScanandConvert1"))->setEnabled(false);
     action->addSeparator();
     item(action, QStringLiteral("&Exit"), "exit1", &TfrmMain::exit1Click);
 
@@ -705,11 +707,35 @@ void TfrmMain::International1Click()
 
 void TfrmMain::help2Click() { ui::showHelpTopic(helpTopicMain); }
 
+// --- The other subsystems' windows ------------------------------------------------
+
 void TfrmMain::setSubsystemWindows(TSubsystemWindows windows)
 {
     windows_ = std::move(windows);
+    if (auto* item = findChild<QAction*>(QStringLiteral("ScanandConvert1")))
+        item->setEnabled(static_cast<bool>(windows_.tabular));
     if (auto* item = findChild<QAction*>(QStringLiteral("Expression1")))
         item->setEnabled(static_cast<bool>(windows_.expression));
+}
+
+void TfrmMain::ScanandConvert1Click()
+{
+    if (!windows_.tabular)
+        return;
+    // The sentence under the grids stays as it is while the tables go.
+    mainReady_ = false;
+    closeTables();
+    hide();
+    try {
+        windows_.tabular(*this, settings_, this);
+    } catch (...) {
+        // Not made: the tables come back here.
+        if (!tblFrom->Active())
+            openTables();
+        show();
+        throw;
+    }
+    show();
 }
 
 // The calculator, over this window, in the program directory with the

@@ -13,7 +13,7 @@
 #include "conversion/engine/settingsmirror.h"
 #include "conversion/engine/unitfilter.h"
 #include "conversion/maintables.h"
-#include "conversion/subsystemwindows.h"
+#include "conversion/subwindows.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/edit.h"
 
@@ -159,6 +159,10 @@ public:
     void edFindFromKeyUp();
     void Filter2Click();
     void International1Click();
+    // Ta&bular Conversion: the tabular window works on its own tables, so
+    // the main window closes its four and hides until the tabular window
+    // gives them back, also when that window cannot be created.
+    void ScanandConvert1Click();
     void exit1Click();
     void help2Click();
     void AboutConversionKemto1Click();

@@ -51,6 +51,7 @@ int runMainBlock(const StartupOptions& options)
         return 1;
     }
     frmMain = main.get();
+    main->setSubsystemWindows(options.windows);
     if (observer.mainCreated)
         observer.mainCreated(*main);
 

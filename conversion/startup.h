@@ -5,7 +5,7 @@
 // conversion dialog), the splash shown for a fixed busy count once all of
 // that is done, then the message loop until the main window closes.
 
-#include "conversion/subsystemwindows.h"
+#include "conversion/subwindows.h"
 
 #include <functional>
 #include <string>
@@ -34,7 +34,7 @@ struct StartupObserver {
 struct StartupOptions {
     long busyCount = splashBusyCount;
     StartupObserver observer;
-    // The other subsystems' windows the main window's menu opens.
+    // The other subsystems' windows that the main window's menu opens.
     TSubsystemWindows windows;
 };
 

@@ -1,30 +1,13 @@
 #include "data/layouts/layouts.h"
 
+#include "data/layouts/fields.h"
 #include "platform/xbase/layout.h"
 
 namespace kemto::data {
 
-using xbase::FieldDef;
+using namespace fields;
 using xbase::TableLayout;
 using xbase::TagDef;
-
-namespace {
-
-FieldDef text(const char* name, int width) { return {name, 'C', width, 0}; }
-FieldDef logical(const char* name) { return {name, 'L', 1, 0}; }
-FieldDef date(const char* name) { return {name, 'D', 8, 0}; }
-
-// Numeric widths. No catalogue number is tiny or huge (factor digits are
-// text), so whole numbers in N fields hold every value.
-// Unit codes: 11 digits, the width the tabular window pads a code to when it
-// seeks one.
-FieldDef unitCode(const char* name) { return {name, 'N', 11, 0}; }
-// Subject groups and data sources: 2 digits.
-FieldDef smallNumber(const char* name) { return {name, 'N', 2, 0}; }
-// Powers of ten: -999 to 9999.
-FieldDef power(const char* name) { return {name, 'N', 4, 0}; }
-
-} // namespace
 
 void registerCatalogueLayouts()
 {

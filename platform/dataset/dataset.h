@@ -74,6 +74,10 @@ public:
     // Position among the table's fields (stored fields first).
     int Index() const { return index_; }
     TTable& DataSet() const { return *table_; }
+    // The field's title in grids and reports; its name until one is set.
+    // Setting one tells the table's controls, which show it at once.
+    const std::string& DisplayLabel() const { return label_.empty() ? name_ : label_; }
+    void SetDisplayLabel(std::string label);
 
     // Setting a value of a read-only field raises EDatabaseError.
     bool ReadOnly = false;
@@ -116,6 +120,7 @@ private:
 
     TTable* table_;
     std::string name_;
+    std::string label_;
     char type_;
     int size_;
     int decimals_;

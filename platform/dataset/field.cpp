@@ -64,6 +64,15 @@ TField::TField(TTable* table, const xbase::FieldDef& def, bool calculated, int i
 {
 }
 
+void TField::SetDisplayLabel(std::string label)
+{
+    if (label == DisplayLabel())
+        return;
+    label_ = std::move(label);
+    if (table_->Active())
+        table_->notify(TDataEvent::DataSetChange);
+}
+
 const xbase::RecordBuffer& TField::record() const
 {
     table_->checkActive();

@@ -62,4 +62,15 @@ private:
 
 inline TApplication& Application() { return TApplication::instance(); }
 
+// Gives a control the name its window's design gives it (so tests find it
+// by name) and, when one is given, its hint.
+template <class W>
+W* named(W* w, const char* name, const QString& hint = QString())
+{
+    w->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        TApplication::setHintOf(w, hint);
+    return w;
+}
+
 } // namespace kemto::ui

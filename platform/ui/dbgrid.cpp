@@ -2,6 +2,7 @@
 
 #include "platform/dataset/dataset.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/msgbox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -97,8 +98,12 @@ QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || section < 0 || section >= int(grid_->columns_.size()))
         return QVariant();
     const TColumn& c = grid_->columns_[size_t(section)];
-    if (role == Qt::DisplayRole)
-        return c.Title.isEmpty() ? toQt(c.FieldName) : c.Title;
+    if (role == Qt::DisplayRole) {
+        if (!c.Title.isEmpty())
+            return c.Title;
+        const TField* f = field(section);
+        return f ? toQt(f->DisplayLabel()) : toQt(c.FieldName);
+    }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return QVariant();
@@ -192,6 +197,8 @@ void TDBGridModel::reload()
         texts_.clear();
         if (rows_ > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+        if (columnCount() > 0)
+            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     }
     grid_->followTable();
 }
@@ -457,6 +464,16 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
             e->accept();
             return;
         }
+    }
+    if (editing_ && t && !t->ReadOnly && e->key() == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier
+        && state() != EditingState && !t->IsEmpty()) {
+        guarded([&] {
+            if (!ConfirmDelete
+                || MessageDlg(QStringLiteral("Delete record?"), TMsgDlgType::mtConfirmation, mbOKCancel) == mrOk)
+                t->Delete();
+        });
+        e->accept();
+        return;
     }
     QTableView::keyPressEvent(e);
 }

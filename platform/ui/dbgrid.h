@@ -17,7 +17,8 @@
 //   the whole row run once it is complete.
 // - With Editing on, the Insert key inserts a row and Down on the last row
 //   appends one, both through the table (its BeforeInsert may refuse, and
-//   a refusal adds nothing and shows nothing).
+//   a refusal adds nothing and shows nothing), and Ctrl+Delete deletes the
+//   current row, after asking "Delete record?" unless ConfirmDelete is off.
 // - OnDrawDataCell runs after each data cell has been drawn, while the
 //   table's fields read that cell's row; the painter's brush and pen hold
 //   the background and text colours the grid used.
@@ -42,7 +43,7 @@ namespace kemto::ui {
 
 struct TColumn {
     std::string FieldName;
-    QString Title; // empty: the field's name
+    QString Title; // empty: the field's display label
     int Width = 0; // in characters; 0: the field's size
     bool ReadOnly = false;
     Qt::Alignment Alignment = Qt::AlignLeft;
@@ -110,6 +111,7 @@ public:
     void setEditing(bool on);
     bool RowSelect() const { return rowSelect_; }
     void setRowSelect(bool on);
+    bool ConfirmDelete = true;
     bool PostEachCell() const { return postEachCell_; }
     void setPostEachCell(bool on) { postEachCell_ = on; }
 

@@ -152,8 +152,22 @@ void TForm::showEvent(QShowEvent* e)
         guarded(OnShow);
 }
 
+bool TForm::closeAllowed()
+{
+    if (!OnCloseQuery)
+        return true;
+    bool allowed = false;
+    auto query = OnCloseQuery;
+    guarded([&] { allowed = query(); });
+    return allowed;
+}
+
 void TForm::closeEvent(QCloseEvent* e)
 {
+    if (!closing_ && !closeAllowed()) {
+        e->ignore();
+        return;
+    }
     closing_ = true;
     if (OnClose) {
         auto h = OnClose;
@@ -165,6 +179,8 @@ void TForm::closeEvent(QCloseEvent* e)
 
 void TForm::done(int result)
 {
+    if (!closing_ && isVisible() && !closeAllowed())
+        return;
     if (!closing_ && OnClose && isVisible()) {
         auto h = OnClose;
         guarded(h);

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 namespace kemto::ui {
 
@@ -62,7 +63,10 @@ public:
 
     // Window events in the designs' terms, run through the guard. OnClose
     // runs however the form closes (close(), a modal result, Escape).
+    // OnCloseQuery runs first and may refuse the close by returning false
+    // (an exception refuses it too).
     TNotifyEvent OnShow;
+    std::function<bool()> OnCloseQuery;
     TNotifyEvent OnClose;
 
     void done(int result) override;
@@ -84,6 +88,7 @@ private:
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
     void applyFrame();
+    bool closeAllowed();
 };
 
 // Centres a window on the screen it lies on (or the primary screen).

@@ -81,6 +81,12 @@ void TPanel::setFontColor(const QColor& c)
     setPalette(pal);
 }
 
+void TPanel::setWordWrap(bool on)
+{
+    wordWrap_ = on;
+    update();
+}
+
 void TPanel::applyFrame()
 {
     const int w = (outer_ != TBevelCut::bvNone ? bevelWidth_ : 0) + (inner_ != TBevelCut::bvNone ? bevelWidth_ : 0);
@@ -99,7 +105,8 @@ void TPanel::paintEvent(QPaintEvent*)
     if (!caption_.isEmpty()) {
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         p.setFont(font());
-        p.drawText(contentsRect().adjusted(2, 0, -2, 0), int(alignment_) | Qt::TextSingleLine, caption_);
+        p.drawText(contentsRect().adjusted(2, 0, -2, 0),
+                   int(alignment_) | (wordWrap_ ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine)), caption_);
     }
 }
 

@@ -27,6 +27,9 @@ public:
     void setBevelWidth(int width);
     void setColor(const QColor& c);
     void setFontColor(const QColor& c);
+    // Line breaks in the caption start new lines, and long lines wrap.
+    bool WordWrap() const { return wordWrap_; }
+    void setWordWrap(bool on);
 
     TNotifyEvent OnClick; // a click of the left button, through the guard
 
@@ -41,6 +44,7 @@ private:
     TBevelCut outer_ = TBevelCut::bvRaised;
     TBevelCut inner_ = TBevelCut::bvNone;
     int bevelWidth_ = 1;
+    bool wordWrap_ = false;
     bool pressed_ = false;
     void applyFrame();
 };

@@ -1,6 +1,8 @@
 #include "platform/xbase/apollo.h"
 
+#include "platform/core/scoped.h"
 #include "platform/xbase/cp1252.h"
+#include "platform/xbase/fileio.h"
 #include "platform/xbase/image.h"
 
 #include <algorithm>
@@ -342,15 +344,25 @@ struct TApollo::State {
 
     void lock()
     {
-        lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (lockFd < 0)
-            throw EXBaseError(where() + "cannot be opened: " + std::strerror(errno));
-        if (::flock(lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        // The lock is on the file the name holds once it is locked: a file
+        // moved over the name meanwhile (a table put in place, a pack) is
+        // locked afresh.
+        for (;;) {
+            lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (lockFd < 0)
+                throw EXBaseError(where() + "cannot be opened: " + std::strerror(errno));
+            if (::flock(lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+                ::close(lockFd);
+                lockFd = -1;
+                throw ETableInUse(where()
+                                  + (exclusive ? "the table is in use elsewhere and cannot be opened exclusively"
+                                               : "the table is opened exclusively elsewhere"));
+            }
+            const auto now = detail::fileIdAt(path);
+            if (now && *now == detail::fileIdOf(lockFd, path))
+                return;
             ::close(lockFd);
             lockFd = -1;
-            throw ETableInUse(where()
-                              + (exclusive ? "the table is in use elsewhere and cannot be opened exclusively"
-                                           : "the table is opened exclusively elsewhere"));
         }
     }
 
@@ -538,6 +550,11 @@ void TApollo::Encrypt()
         h->s_->forget();
 }
 
+bool TApollo::Exists(const std::string& dir, const std::string& name)
+{
+    return !detail::findTableFile(dir, name).empty();
+}
+
 void TApollo::CreateTable(const std::string& dir, const std::string& name, const std::vector<FieldDef>& fields)
 {
     std::vector<FieldDef> defs = fields;
@@ -575,6 +592,41 @@ void TApollo::EncryptTable(const std::string& dir, const std::string& name, cons
     t.SetPassword(password);
     t.Encrypt();
     t.Close();
+}
+
+void TApollo::ReplaceTable(const std::string& dir, const std::string& from, const std::string& to)
+{
+    const std::string source = detail::findTableFile(dir, from);
+    if (source.empty())
+        throw EXBaseError("Table " + detail::withExtension(from) + " is not in the folder " + dir);
+    std::string target = detail::findTableFile(dir, to);
+    if (target.empty())
+        target = (std::filesystem::path(dir) / detail::withExtension(to)).string();
+    for (const std::string& path : {source, target})
+        if (TableImage::isLoaded(path))
+            throw ETableInUse("Table " + path + ": it is open; close it before it is replaced");
+    // Both files are held as an exclusive open holds them until the name has
+    // moved: nobody has either open, and whoever opens the name meanwhile
+    // waits for the new file (Open locks the file the name holds).
+    std::vector<int> held;
+    Finally release([&held] {
+        for (int fd : held)
+            ::close(fd);
+    });
+    for (const std::string& path : {source, target}) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT && path == target)
+                continue;
+            throw EXBaseError("Table " + path + ": cannot be opened: " + detail::errnoText());
+        }
+        held.push_back(fd);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            throw ETableInUse("Table " + path + ": it is in use elsewhere and cannot be replaced");
+    }
+    // The new table's records are on disk before its name is.
+    detail::syncData(held.front(), source);
+    detail::moveOver(source, target);
 }
 
 int TApollo::SysProp(int property, int value)

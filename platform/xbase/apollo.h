@@ -77,11 +77,19 @@ public:
     // Encrypts the open table with the password set (rewrites the file).
     void Encrypt();
 
+    // A table of the name (with or without ".dbf", in any case) is in dir.
+    static bool Exists(const std::string& dir, const std::string& name);
     // A new, empty table (version 0x30, code page 1252). Replaces a table of
     // that name unless some handle or program holds it. name with or without
     // ".dbf"; an existing file of the name in another case is replaced.
     static void CreateTable(const std::string& dir, const std::string& name, const std::vector<FieldDef>& fields);
     static void EncryptTable(const std::string& dir, const std::string& name, const std::string& password);
+    // Moves the table `from` over the table `to` (a table of that name in any
+    // case is replaced; a missing one is made), synced to disk first, so a
+    // table built beside its target replaces it whole or not at all. Refused
+    // (ETableInUse) while a handle holds either one or another program holds
+    // the target.
+    static void ReplaceTable(const std::string& dir, const std::string& from, const std::string& to);
 
     // Engine system property; 1009 with 0 is accepted and changes nothing.
     int SysProp(int property, int value);

@@ -48,49 +48,80 @@ std::optional<char> byteOf(char32_t c)
 
 } // namespace
 
+namespace {
+
+// The character that starts at s[i]: its code point and its length in
+// bytes, or length 0 when the bytes there are not UTF-8.
+struct Decoded {
+    char32_t c = 0;
+    size_t length = 0;
+};
+
+Decoded decodeUtf8(std::string_view s, size_t i)
+{
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80)
+        return {b, 1};
+    const int extra = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size())
+        return {};
+    char32_t c = extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((t & 0xC0) != 0x80)
+            return {};
+        c = (c << 6) | (t & 0x3F);
+    }
+    if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
+        return {};
+    return {c, static_cast<size_t>(extra) + 1};
+}
+
+} // namespace
+
 std::optional<std::string> toCp1252(std::string_view s, std::string* badChar)
 {
     std::string out;
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
+        const unsigned char b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
             out += static_cast<char>(b);
             ++i;
             continue;
         }
-        int extra = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
-        if (b >= 0xF5)
-            extra = -1;
-        char32_t c = extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra > 0 && i + static_cast<size_t>(extra) < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            unsigned char t = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((t & 0xC0) != 0x80)
-                ok = false;
-            else
-                c = (c << 6) | (t & 0x3F);
-        }
-        if (ok
-            && ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF))
-                || (c >= 0xD800 && c <= 0xDFFF)))
-            ok = false;
-        if (!ok) {
+        const Decoded d = decodeUtf8(s, i);
+        if (d.length == 0) {
             if (badChar)
                 *badChar = "\\x" + std::string(1, "0123456789ABCDEF"[b >> 4]) + "0123456789ABCDEF"[b & 15];
             return std::nullopt;
         }
-        auto byte = byteOf(c);
+        auto byte = byteOf(d.c);
         if (!byte) {
             if (badChar)
-                *badChar = std::string(s.substr(i, static_cast<size_t>(extra) + 1));
+                *badChar = std::string(s.substr(i, d.length));
             return std::nullopt;
         }
         out += *byte;
-        i += static_cast<size_t>(extra) + 1;
+        i += d.length;
     }
     return out;
+}
+
+bool isUtf8(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t n = decodeUtf8(s, i).length;
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
 }
 
 std::string fromCp1252(std::string_view bytes)
@@ -182,3 +213,29 @@ std::optional<std::string> formatNumber(long double value, char type, int width,
 }
 
 } // namespace kemto::xbase::detail
+
+namespace kemto::xbase {
+
+bool IsUtf8(std::string_view bytes) { return detail::isUtf8(bytes); }
+
+std::string Cp1252ToUtf8(std::string_view bytes) { return detail::fromCp1252(bytes); }
+
+std::optional<size_t> StoredLength(std::string_view utf8, std::string* badChar)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < utf8.size(); ++chars) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const detail::Decoded d = detail::decodeUtf8(utf8, i);
+        if (d.length == 0 || !detail::byteOf(d.c)) {
+            detail::toCp1252(utf8.substr(i), badChar); // names the character refused
+            return std::nullopt;
+        }
+        i += d.length;
+    }
+    return chars;
+}
+
+} // namespace kemto::xbase

@@ -13,6 +13,7 @@ namespace kemto::xbase::detail {
 // is not UTF-8). badChar receives the first character refused, as UTF-8.
 std::optional<std::string> toCp1252(std::string_view utf8, std::string* badChar = nullptr);
 std::string fromCp1252(std::string_view bytes);
+bool isUtf8(std::string_view bytes);
 
 char upper1252(char c);
 char lower1252(char c);

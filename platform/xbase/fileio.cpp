@@ -145,10 +145,15 @@ void TempFile::renameOver()
 {
     ::close(fd_);
     fd_ = -1;
-    if (::rename(pattern_.c_str(), target_.c_str()) != 0)
-        throw EXBaseError("Table " + target_ + ": cannot replace the file: " + errnoText());
+    moveOver(pattern_, target_);
     done_ = true;
-    int dfd = ::open(fs::path(target_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void moveOver(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw EXBaseError("Table " + to + ": cannot replace the file: " + errnoText());
+    int dfd = ::open(fs::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

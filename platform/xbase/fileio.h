@@ -53,6 +53,9 @@ private:
     int fd_;
 };
 
+// Renames `from` over `to`, then puts the folder entry on disk.
+void moveOver(const std::string& from, const std::string& to);
+
 // A new file beside `target`, written whole, synced and renamed over it; one
 // that is dropped before its rename leaves nothing behind.
 class TempFile {

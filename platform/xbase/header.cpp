@@ -83,7 +83,8 @@ void putDate(char* p, const Date& d)
 
 size_t headerReadLength(const unsigned char* first32, uint64_t size)
 {
-    // Enough for 255 field descriptors, the 0x0D and a block after it.
+    // Enough for 255 field descriptors and the seal field's, the 0x0D and a
+    // block after it.
     const size_t scan = 32 + 32 * 256 + 1 + cryptoBlockSize;
     const size_t want = std::max<size_t>(le16(first32 + 8), scan);
     return static_cast<size_t>(std::min<uint64_t>(size, want));
@@ -101,7 +102,9 @@ Header parseHeader(std::string_view bytes, uint64_t size, const std::string& pat
     // is looked for before any figure of the header is believed, so that a
     // damaged header is told as such and not as whatever its figures say.
     BlockKind kind = BlockKind::None;
-    for (size_t pos = 32; pos + 1 < bytes.size() && pos <= 32 + 32 * 255; pos += 32) {
+    // A table has up to 255 fields of its own; an encrypted one adds its
+    // seal field.
+    for (size_t pos = 32; pos + 1 < bytes.size() && pos <= 32 + 32 * 256; pos += 32) {
         if (b[pos] != 0x0D)
             continue;
         kind = blockKind(b + pos + 1, bytes.size() - pos - 1);

@@ -31,7 +31,7 @@ ALLOWED = {
     'kemto_catalogue_builder': {'kemto_layouts', 'kemto_xbase', 'kemto_core'},
     'kemto_coverage_builder': {'kemto_layouts', 'kemto_xbase', 'kemto_core'},
     'kemto_conversion_engine': {'kemto_core'},
-    'kemto_tabular_engine': {'kemto_conversion_engine', 'kemto_core'},
+    'kemto_tabular_engine': {'kemto_conversion_engine', 'kemto_layouts', 'kemto_xbase', 'kemto_core'},
     'kemto_expression_engine': {'kemto_core'},
     'kemto_settings': {'kemto_layouts', 'kemto_core'},
     'kemto_ui': {'kemto_settings', 'kemto_dataset', 'kemto_core'},

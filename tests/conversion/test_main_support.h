@@ -14,6 +14,7 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/xbase/apollo.h"
+#include "tests/support/modal.h"
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
@@ -76,23 +77,6 @@ inline std::string nearestName(const std::vector<std::string>& names, const std:
 }
 
 inline std::string field(const dataset::TTable& t, const char* name) { return t.FieldByName(name)->AsString(); }
-
-// Runs `body` on the modal dialog that the next action opens, from a
-// zero-delay timer, as soon as the dialog is up.
-inline void onNextModal(std::function<void(QWidget*)> body)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, body = std::move(body)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        body(w);
-    });
-    timer->start();
-}
 
 // The settings file as text values.
 inline QString storedSetting(const QString& file, const char* key)

@@ -13,6 +13,7 @@
 #include "platform/ui/help.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/msgbox.h"
+#include "tests/support/modal.h"
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
@@ -48,22 +49,6 @@ inline void setCell(ui::TDBGrid* grid, int row, int column, const QString& text)
 inline QString cell(ui::TDBGrid* grid, int row, int column)
 {
     return grid->model()->data(grid->model()->index(row, column)).toString();
-}
-
-// Runs body on the modal dialog the next action opens, once it is up.
-inline void onNextModal(std::function<void(QWidget*)> body)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, body = std::move(body)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        body(w);
-    });
-    timer->start();
 }
 
 class CalculatorFixture : public ProgramDirFixture {

@@ -9,6 +9,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/opendialog.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/radiogroup.h"
 
@@ -355,6 +356,44 @@ TEST_F(UiControls, OnCloseRunsOnceHoweverTheFormCloses)
     form->show();
     form->setModalResult(mrOk);
     EXPECT_EQ(closes, 2);
+}
+
+TEST_F(UiControls, OnCloseQueryCanRefuseTheClose)
+{
+    bool allow = false;
+    int closes = 0;
+    form->OnCloseQuery = [&] { return allow; };
+    form->OnClose = [&] { ++closes; };
+    form->show();
+    EXPECT_FALSE(form->close());
+    form->setModalResult(mrOk);
+    EXPECT_TRUE(form->isVisible()) << "a modal result does not get past the query either";
+    EXPECT_EQ(closes, 0);
+    // A query that fails refuses too, through the guard.
+    form->OnCloseQuery = []() -> bool { throw EAbort(); };
+    EXPECT_FALSE(form->close());
+    form->OnCloseQuery = [&] { return allow; };
+    allow = true;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(closes, 1);
+}
+
+TEST(UiOpenDialog, FilterAsQtTakesItAndAHookAnswers)
+{
+    EXPECT_EQ(TOpenDialog::qtFilter(
+                  QStringLiteral("Text Files|*.txt;*.csv;*.asc|Conversion Kemto Files|*.kem|All Files|*.*")),
+              QStringLiteral("Text Files (*.txt *.csv *.asc);;Conversion Kemto Files (*.kem);;All Files (*)"));
+    TOpenDialog d;
+    d.InitialDir = QStringLiteral("/data");
+    setOpenDialogHook([](const TOpenDialog& seen) {
+        EXPECT_EQ(seen.InitialDir, QStringLiteral("/data"));
+        return std::optional<QString>(QStringLiteral("/data/x.csv"));
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName, QStringLiteral("/data/x.csv"));
+    setOpenDialogHook([](const TOpenDialog&) { return std::optional<QString>(); });
+    EXPECT_FALSE(d.Execute());
+    setOpenDialogHook({});
 }
 
 // ------------------------------------------------------- panel and gauge

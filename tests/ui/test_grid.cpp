@@ -5,7 +5,10 @@
 #include "platform/core/exceptions.h"
 #include "platform/dataset/dataset.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/navigator.h"
 #include "platform/ui/msgbox.h"
 #include "platform/xbase/apollo.h"
 
@@ -297,6 +300,130 @@ TEST_F(UiGrid, DisabledSourceShowsNothingAndComesBack)
     EXPECT_EQ(grid->model()->rowCount(), 5);
     table.Close();
     EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UiGrid, TitlesFollowTheFieldsDisplayLabels)
+{
+    auto title = [&](int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); };
+    grid->setColumns(
+        {TColumn{"NAME", QString(), 20, false, Qt::AlignLeft}, TColumn{"ABBR", "Abbrev.", 6, false, Qt::AlignLeft}});
+    EXPECT_EQ(title(0), QStringLiteral("NAME"));
+    table.FieldByName("NAME")->SetDisplayLabel("Values");
+    EXPECT_EQ(title(0), QStringLiteral("Values"));
+    table.FieldByName("ABBR")->SetDisplayLabel("Tokens");
+    EXPECT_EQ(title(1), QStringLiteral("Abbrev.")) << "a column's own title comes first";
+    EXPECT_EQ(table.FieldByName("NAME")->DisplayLabel(), "Values");
+    table.FieldByName("NAME")->SetDisplayLabel("");
+    EXPECT_EQ(table.FieldByName("NAME")->DisplayLabel(), "NAME");
+}
+
+TEST_F(UiGrid, CtrlDeleteDeletesTheRowAfterAsking)
+{
+    grid->setEditing(true);
+    MessageRecorder boxes;
+    boxes.answerNext(mrCancel);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Delete record?"));
+    EXPECT_EQ(boxes.last().type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(storedAbbr().size(), 5u);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("inch"));
+    // Without editing the grid deletes nothing.
+    grid->setEditing(false);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+}
+
+class UiNavigator : public UiGrid {
+protected:
+    void SetUp() override
+    {
+        UiGrid::SetUp();
+        nav = new TDBNavigator(window.get());
+        nav->setGeometry(0, 270, 400, 24);
+        nav->setDataSource(&source);
+        nav->show();
+    }
+    bool on(TNavigateBtn b) const { return nav->button(b)->isEnabled(); }
+    void press(TNavigateBtn b) { QTest::mouseClick(nav->button(b), Qt::LeftButton); }
+    TDBNavigator* nav = nullptr;
+};
+
+TEST_F(UiNavigator, ButtonsFollowTheTablesStateAndMoveIt)
+{
+    EXPECT_FALSE(on(TNavigateBtn::nbFirst)) << "at the first row";
+    EXPECT_FALSE(on(TNavigateBtn::nbPrior));
+    EXPECT_TRUE(on(TNavigateBtn::nbNext));
+    EXPECT_FALSE(on(TNavigateBtn::nbPost));
+    press(TNavigateBtn::nbLast);
+    EXPECT_EQ(table.FieldByName("NAME")->AsString(), "yard");
+    EXPECT_FALSE(on(TNavigateBtn::nbNext));
+    EXPECT_FALSE(on(TNavigateBtn::nbLast));
+    EXPECT_TRUE(on(TNavigateBtn::nbFirst));
+    EXPECT_EQ(grid->currentIndex().row(), 4) << "the grid follows";
+    press(TNavigateBtn::nbPrior);
+    EXPECT_EQ(table.FieldByName("NAME")->AsString(), "mile");
+
+    // Edit, then post or cancel.
+    press(TNavigateBtn::nbEdit);
+    EXPECT_TRUE(on(TNavigateBtn::nbPost));
+    EXPECT_TRUE(on(TNavigateBtn::nbCancel));
+    EXPECT_FALSE(on(TNavigateBtn::nbEdit));
+    table.FieldByName("ABBR")->SetAsString("mil");
+    press(TNavigateBtn::nbCancel);
+    EXPECT_EQ(storedAbbr()["mile"], "mi");
+    press(TNavigateBtn::nbEdit);
+    table.FieldByName("ABBR")->SetAsString("mil");
+    press(TNavigateBtn::nbPost);
+    EXPECT_EQ(storedAbbr()["mile"], "mil");
+
+    // A read-only table offers no change at all; a closed one nothing.
+    table.ReadOnly = true;
+    press(TNavigateBtn::nbFirst);
+    for (TNavigateBtn b : {TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbEdit})
+        EXPECT_FALSE(on(b));
+    table.Close();
+    EXPECT_FALSE(on(TNavigateBtn::nbNext));
+    EXPECT_FALSE(on(TNavigateBtn::nbRefresh));
+}
+
+TEST_F(UiNavigator, DeleteAsksAndARefusedInsertAddsNothing)
+{
+    MessageRecorder boxes;
+    boxes.answerNext(mrCancel);
+    press(TNavigateBtn::nbDelete);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Delete record?"));
+    EXPECT_EQ(storedAbbr().size(), 5u);
+    press(TNavigateBtn::nbDelete);
+    EXPECT_EQ(storedAbbr().size(), 4u);
+    EXPECT_EQ(table.RecordCount(), 4);
+    nav->ConfirmDelete = false;
+    press(TNavigateBtn::nbDelete);
+    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+
+    table.BeforeInsert = [](TTable& t) { dataset::refuseInsert(t); };
+    press(TNavigateBtn::nbInsert);
+    EXPECT_EQ(table.State(), dataset::TDataSetState::dsBrowse);
+    EXPECT_EQ(boxes.boxes().size(), 2u) << "refused without a word";
+    EXPECT_EQ(table.RecordCount(), 3);
+}
+
+TEST_F(UiNavigator, ShowsOnlyTheButtonsAskedForSideBySide)
+{
+    nav->setVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbLast, TNavigateBtn::nbPost});
+    EXPECT_TRUE(nav->button(TNavigateBtn::nbFirst)->isVisible());
+    EXPECT_FALSE(nav->button(TNavigateBtn::nbNext)->isVisible());
+    EXPECT_EQ(nav->button(TNavigateBtn::nbFirst)->width(), 133);
+    EXPECT_EQ(nav->button(TNavigateBtn::nbPost)->geometry().right(), 399);
+    EXPECT_EQ(TApplication::hintOf(nav->button(TNavigateBtn::nbLast)), QStringLiteral("Last record"));
 }
 
 } // namespace

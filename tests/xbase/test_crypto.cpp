@@ -160,6 +160,29 @@ TEST_F(CryptoTest, NoTwoWritesShareANonce)
     EXPECT_EQ(twice.substr(unitsHeader + 3 * storedLength()), once.substr(unitsHeader + 3 * storedLength()));
 }
 
+// The widest table there is, 255 fields, keeps them all once sealed: the
+// seal field comes on top.
+TEST_F(XBaseTest, TheWidestTableIsSealedAndReadBack)
+{
+    std::vector<FieldDef> fields;
+    for (int i = 1; i <= 255; ++i)
+        fields.push_back({"F" + std::to_string(i), 'C', 3, 0});
+    TApollo::CreateTable(dir.path, "WIDE", fields);
+    TApollo::EncryptTable(dir.path, "WIDE", password);
+    TApollo t;
+    t.Open(dir.path, "WIDE");
+    t.SetPassword(password);
+    RecordBuffer r = t.BlankRecord();
+    r.SetString(254, "end");
+    t.Append(r);
+    t.Close();
+    t.Open(dir.path, "WIDE");
+    EXPECT_TRUE(t.Encrypted());
+    t.SetPassword(password);
+    ASSERT_EQ(t.FieldCount(), 255);
+    EXPECT_EQ(t.GetString(254), "end");
+}
+
 TEST_F(CryptoTest, PackAndZapSealAnewUnderAFreshSalt)
 {
     const std::string before = readFile(path);
