@@ -134,16 +134,17 @@ TMultiplierResult runMultiplier(const TMultiplierInput& in, TNumString32& spelle
     if (valueExact)
         m.push_back("Entered Value\tExact\t\tExact");
     else
-        m.push_back("Entered Digits\t" + exponentText(c.inRE, d) + "\t\t"
-                    + derivationText(c.stripAll(c.stripAll(c.inDigits)), d));
+        m.push_back("Entered Digits\t" + errorText(c.inRE, d) + "\t\t"
+                    + derivationText(c.inRE, c.stripAll(c.stripAll(c.inDigits)), d));
     if (in.factorExact)
         m.push_back("Conversion Factor\tExact\t\tExact");
     else
-        m.push_back("Conversion Factor\t" + exponentText(c.facRE, d) + "\t\t" + derivationText(c.stripAll(factor), d));
+        m.push_back("Conversion Factor\t" + errorText(c.facRE, d) + "\t\t"
+                    + derivationText(c.facRE, c.stripAll(factor), d));
     if (valueExact && in.factorExact)
         m.push_back("Reported Value\tExact\t\tExact");
     else
-        m.push_back("Reported Digits\t" + exponentText(c.ansRE, d) + "\t\t" + derivationText(c.ansStripped, d));
+        m.push_back("Reported Digits\t" + errorText(c.ansRE, d) + "\t\t" + derivationText(c.ansRE, c.ansStripped, d));
 
     if (in.spelled && (format == afThousands || format == afNoThousands)) {
         const bool negativeValue = amount.text.find('-') == 0 && !c.isZero;
