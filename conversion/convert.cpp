@@ -499,7 +499,12 @@ void TfrmConvert::SpeedButton2Click()
     Note2->copy();
 }
 
-void TfrmConvert::sbPrintClick() { ui::printTextLines(printBuffer, Note2->font()); }
+void TfrmConvert::sbPrintClick()
+{
+    // Without a printer the report goes into a PDF file of its own, and the
+    // user is told where.
+    ui::tellPrintTarget(ui::printTextLines(printBuffer, Note2->font()));
+}
 
 void TfrmConvert::SpeedButton3Click() { SizingNotebook1->setPageIndex(1); }
 

@@ -1,12 +1,16 @@
 #include "conversion/qkmain.h"
 
 #include "conversion/convert.h"
+#include "conversion/editfact.h"
 #include "conversion/engine/factorsentence.h"
 #include "conversion/filter.h"
 #include "conversion/internat.h"
+#include "conversion/listreports.h"
+#include "conversion/popup.h"
 #include "conversion/qkabout1.h"
 #include "conversion/programpicture.h"
 #include "conversion/registry.h"
+#include "conversion/rounder.h"
 #include "conversion/szctrls.h"
 #include "data/layouts/layouts.h"
 #include "platform/core/scoped.h"
@@ -27,6 +31,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/radiogroup.h"
+#include "platform/ui/screencursor.h"
 #include "platform/ui/tag.h"
 #include "platform/xbase/apollo.h"
 
@@ -56,10 +61,6 @@ constexpr int targLongKeyWidth = 38; // TARGET + LONG under TARGLONG
 constexpr int helpTopicMain = 1018;
 // The search box's prompt until the user types or clicks into it.
 const QString searchPrompt = QStringLiteral("type here");
-
-// Which windows behind the main window's commands exist in this program yet;
-// the commands of the missing ones stay disabled.
-constexpr bool haveSIChooser = false;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
@@ -199,9 +200,9 @@ void TfrmMain::buildControls()
     named(btnChangeMultiple, "btnChangeMultiple", 0, {104, 13, 64, 24});
     ui::TApplication::setHintOf(btnChangeMultiple,
                                 QStringLiteral("When active shows alternate SI picklist of Convert To units."));
-    // Enabled by the sentence for SI targets once the SI multiple chooser
-    // is part of the program.
+    // Enabled by the sentence for SI targets that offer multiples.
     btnChangeMultiple->setEnabled(false);
+    btnChangeMultiple->OnClick = ui::handler(this, &TfrmMain::btnChangeMultipleClick);
 
     edFindFrom = new ui::TEdit(searchPrompt, client);
     named(edFindFrom, "edFindFrom", tieStretchWidth, {8, 56, 350, 22});
@@ -312,8 +313,9 @@ void TfrmMain::buildMenu()
 
     QMenu* action = bar->addMenu(QStringLiteral("&Action"));
     action->setObjectName(QStringLiteral("Action1"));
-    item(action, QStringLiteral("&Edit and Add Factors"), "Editaddfactors1", nullptr);
-    item(action, QStringLiteral("&Scientific Multiplier"), "scientificmultiplier1", nullptr);
+    item(action, QStringLiteral("&Edit and Add Factors"), "Editaddfactors1", &TfrmMain::Editaddfactors1Click);
+    item(action, QStringLiteral("&Scientific Multiplier"), "scientificmultiplier1",
+         &TfrmMain::scientificmultiplier1Click);
     item(action, QStringLiteral("Ta&bular Conversion"), "ScanandConvert1", &TfrmMain::ScanandConvert1Click);
     // Enabled once the start-up hands the window over.
     findChild<QAction*>(QStringLiteral("ScanandConvert1"))->setEnabled(false);
@@ -322,8 +324,8 @@ void TfrmMain::buildMenu()
 
     QMenu* print = bar->addMenu(QStringLiteral("&Print"));
     print->setObjectName(QStringLiteral("Print1"));
-    item(print, QStringLiteral("Fac&tors"), "Factors1", nullptr);
-    item(print, QStringLiteral("&Units"), "Units", nullptr);
+    item(print, QStringLiteral("Fac&tors"), "Factors1", &TfrmMain::Factors1Click);
+    item(print, QStringLiteral("&Units"), "Units", &TfrmMain::UnitsClick);
 
     QMenu* settingsMenu = bar->addMenu(QStringLiteral("&Settings"));
     settingsMenu->setObjectName(QStringLiteral("Settings1"));
@@ -512,7 +514,8 @@ void TfrmMain::updateChangedValues(Trigger trigger)
             targetBase_.targBaseName = q(fieldText(*tblGetSI, "BASENAME"));
             targetBase_.targBaseChar = q(fieldText(*tblGetSI, "BASECHAR"));
         }
-        btnChangeMultiple->setEnabled(offersMultiples && haveSIChooser);
+        btnChangeMultiple->setEnabled(false);
+        offersMultiples_ = offersMultiples;
     }
 
     const Sentence sentence = buildSentence(row, settings_.DecimalSymbol, settings_.ThousandsSeparator);
@@ -542,6 +545,8 @@ void TfrmMain::updateChangedValues(Trigger trigger)
     if (sentence.factorText)
         current_.factorText = q(*sentence.factorText);
     btnMultiply->setEnabled(true);
+    // A temperature or angle conversion would ignore a multiple's power.
+    btnChangeMultiple->setEnabled(offersMultiples_ && current_.kindCode == QLatin1String("rg"));
 
     if (sentence.lbl1)
         lbl1->setText(q(*sentence.lbl1));
@@ -752,5 +757,94 @@ void TfrmMain::AboutConversionKemto1Click()
     QPointer<TfrmAbout> about = new TfrmAbout(this);
     about->ShowModal();
 }
+
+// --- The SI multiple chooser, the Scientific Multiplier, the factor editor
+// and the printed lists ----------------------------------------------------------
+
+void TfrmMain::btnChangeMultipleClick()
+{
+    if (!btnChangeMultiple->isEnabled() || !tblTarg->Active() || tblTarg->IsEmpty())
+        return;
+    TfrmPop pop(this);
+    pop.exactFactor = current_.signif == QLatin1String("E");
+    pop.factorPower = static_cast<int>(tblTarg->FieldByName("POWER")->AsInteger());
+    pop.chosenPower = pop.factorPower;
+    pop.panelChosen = false;
+    pop.factorText = current_.factorText;
+    pop.singularName = edFromName->text();
+    pop.Panel3->setCaption(QStringLiteral("   Original Conversion: One ") + edFromName->text()
+                           + QStringLiteral(" is equivalent to ") + edFactor->text() + QStringLiteral(" ")
+                           + edTargname->text());
+    pop.SetBaseUnit(targetBase_.targBaseNum, targetBase_.targBaseName, targetBase_.targBaseChar);
+    pop.ShowModal();
+    if (const auto& c = pop.choice()) {
+        current_.targPower = c->targPower;
+        current_.targName = c->targName;
+        edFactor->setText(c->edFactor);
+        edTargname->setText(c->edTargname);
+        for (QLineEdit* box : {edFactor, edTargname})
+            box->setCursorPosition(0);
+        multipleChosen_ = true;
+    }
+}
+
+void TfrmMain::scientificmultiplier1Click()
+{
+    TfrmRounder rounder(settings_, this);
+    rounder.ShowModal();
+}
+
+void TfrmMain::Editaddfactors1Click()
+{
+    // The boxes under the grids rest from here on: the factor list follows
+    // the unit list as it closes.
+    mainReady_ = false;
+    aplFrom->Query(std::string());
+    tblFrom->Close();
+    tblTarg->Close();
+    aplQuickMatch->Query(std::string());
+    tblQuickMatch->Close();
+    tblGetSI->Close();
+    hide();
+    ui::setScreenCursor(ui::TCursor::crHourGlass);
+    {
+        // The tables and the window come back whatever the editor did: its
+        // OK gives the tables back with the unit-list filter, and a failure
+        // gives them back here.
+        Finally back([this] {
+            ui::setScreenCursor(ui::TCursor::crDefault);
+            if (!tblFrom->Active())
+                ui::guarded([this] {
+                    openTables();
+                    applyUnitFilter();
+                });
+            show();
+        });
+        QPointer<TfrmEditFactors> editor = new TfrmEditFactors(*this, settings_, this);
+        repaint();
+        editor->ShowModal();
+        ui::setScreenCursor(ui::TCursor::crHourGlass);
+    }
+}
+
+void TfrmMain::printList(int kind)
+{
+    // The boxes under the grids rest while the Printing dialog is up; a
+    // question answered with Cancel leaves them as they were.
+    bool printing = false;
+    Finally restore([this, &printing] {
+        if (printing)
+            mainReady_ = true;
+        ui::setScreenCursor(ui::TCursor::crDefault);
+    });
+    printCatalogueList(this, kind, programDirectory_, tablePassword_, [this, &printing] {
+        printing = true;
+        mainReady_ = false;
+    });
+}
+
+void TfrmMain::Factors1Click() { printList(lkFactors); }
+
+void TfrmMain::UnitsClick() { printList(lkUnits); }
 
 } // namespace kemto::conversion

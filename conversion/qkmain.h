@@ -168,6 +168,14 @@ public:
     void AboutConversionKemto1Click();
     void Expression1Click();
 
+    // The SI multiple chooser, the Scientific Multiplier, the factor editor
+    // and the printed lists.
+    void btnChangeMultipleClick();
+    void scientificmultiplier1Click();
+    void Editaddfactors1Click();
+    void Factors1Click();
+    void UnitsClick();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -188,6 +196,8 @@ private:
     // An SI multiple was chosen for the current factor row, so the boxes
     // show that multiple; cleared whenever the factor row changes.
     bool multipleChosen_ = false;
+    // The current factor row's target unit offers SI multiples.
+    bool offersMultiples_ = false;
     // Held for the whole run.
     QString programDirectory_;
     std::string tablePassword_;
@@ -203,6 +213,7 @@ private:
     void updateChangedValues(Trigger trigger);
     // Applies a filter expression to both unit views and refreshes them.
     void queryUnitViews(const std::string& filter);
+    void printList(int kind);
 };
 
 // The one main window, created first by the start-up.

@@ -501,8 +501,10 @@ void TFuncForm::Exit1Click() { setModalResult(ui::mrCancel); }
 
 void TFuncForm::Print1Click()
 {
-    ui::printTextLines(MemoDerOut->toPlainText().split(QLatin1Char('\n')), MemoDerOut->font(),
-                       QStringLiteral("Expression Kemto"));
+    // Without a printer the report goes into a PDF file of its own, and the
+    // user is told where.
+    ui::tellPrintTarget(ui::printTextLines(MemoDerOut->toPlainText().split(QLatin1Char('\n')), MemoDerOut->font(),
+                                           QStringLiteral("Expression Kemto")));
 }
 
 void TFuncForm::Help1Click() { ui::showHelpTopic(topicWindow); }

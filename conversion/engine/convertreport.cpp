@@ -20,15 +20,6 @@ std::string without(std::string text, char c)
     return text;
 }
 
-// The last line of the table rows: how the rounding error of a digit string
-// comes about, "(.5/254)."; nothing to derive for an unbounded error.
-std::string derivation(long double re, const std::string& digits, char decimal)
-{
-    if (std::isinf(re))
-        return noErrorText;
-    return std::string("(") + decimal + "5/" + digits + ").";
-}
-
 // Blanks around the speller's words are no part of the spelled line (its
 // decimals end in one).
 std::string trimmed(const std::string& words)
@@ -54,33 +45,23 @@ std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool am
         rows.push_back({"Entered Value\t\tExact\t\t\tExact", "Entered Value\t\t\tExact\t\t\t\tExact"});
     } else {
         const std::string tail = errorText(c.inRE, d) + "\t\t\t"
-                                 + derivation(c.inRE, c.stripAll(c.stripAll(c.inDigits)), d);
+                                 + derivationText(c.inRE, c.stripAll(c.stripAll(c.inDigits)), d);
         rows.push_back({"Entered Digits\t\t" + tail, "Entered Digits\t\t\t" + tail});
     }
     if (factorExact) {
         rows.push_back({"Conversion Factor\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\t\tExact"});
     } else {
         const std::string line = "Conversion Factor\t\t" + errorText(c.facRE, d) + "\t\t\t"
-                                 + derivation(c.facRE, c.stripAll(q.factor), d);
+                                 + derivationText(c.facRE, c.stripAll(q.factor), d);
         rows.push_back({line, line});
     }
     if (amountExact && factorExact) {
         rows.push_back({"Reported Value\t\tExact\t\t\tExact", "Reported Value\t\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string tail = errorText(c.ansRE, d) + "\t\t\t" + derivation(c.ansRE, c.ansStripped, d);
+        const std::string tail = errorText(c.ansRE, d) + "\t\t\t" + derivationText(c.ansRE, c.ansStripped, d);
         rows.push_back({"Reported Digits\t\t" + tail, "Reported Digits\t\t\t" + tail});
     }
     return rows;
-}
-
-const std::string& answerOf(const TCruncher& c, int format)
-{
-    switch (format) {
-    case afNoThousands: return c.ansNoThou;
-    case afScientific: return c.ansSci;
-    case afBlanks: return c.ansBlanks;
-    default: return c.ansThou;
-    }
 }
 
 // How many significant digits the amount box reads from a fixed text: from
@@ -155,9 +136,26 @@ void addReportEnd(TConversionResult& r, const TConversionRequest& q, const std::
 
 std::string exponentText(long double x, char decimal) { return numtext::scientificText(x, 4, decimal); }
 
+const std::string& answerInFormat(const TCruncher& c, int format)
+{
+    switch (format) {
+    case afNoThousands: return c.ansNoThou;
+    case afScientific: return c.ansSci;
+    case afBlanks: return c.ansBlanks;
+    default: return c.ansThou;
+    }
+}
+
 std::string errorText(long double re, char decimal)
 {
     return std::isinf(re) ? std::string(noErrorText) : exponentText(re, decimal);
+}
+
+std::string derivationText(long double re, const std::string& digits, char decimal)
+{
+    if (std::isinf(re))
+        return noErrorText;
+    return std::string("(") + decimal + "5/" + digits + ").";
 }
 
 std::vector<std::string> openingLines(const std::string& fromName, const std::string& toName, const std::string& kind)
@@ -209,7 +207,7 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
         const bool amountExact = q.inputExact || c.inExact;
 
         const int format = std::clamp(q.answerFormat, 0, 3);
-        r.answer = answerOf(c, format);
+        r.answer = answerInFormat(c, format);
         r.handOn = handOnOf(c, format);
 
         std::string spelledLine;

@@ -101,8 +101,16 @@ TConversionResult runAngleConversion(const TConversionRequest& request);
 // at least two digits (1.9685E-03).
 std::string exponentText(long double x, char decimal);
 
+// The engine's answer in one of the four formats (afThousands ...).
+const std::string& answerInFormat(const TCruncher& c, int format);
+
 // A relative rounding error as the reports write it: exponentText, or
 // noErrorText for an unbounded one.
 std::string errorText(long double re, char decimal);
+
+// How a rounding error comes about from its digit string, with the
+// program's decimal character: "(.5/254)." or "(,5/254)."; noErrorText for
+// an unbounded error, which has nothing to derive.
+std::string derivationText(long double re, const std::string& digits, char decimal);
 
 } // namespace kemto::conversion

@@ -81,6 +81,9 @@ public:
 
     // Setting a value of a read-only field raises EDatabaseError.
     bool ReadOnly = false;
+    // Runs before SetAsString stores a text (a grid's in-place edit, a
+    // window's box); an exception refuses the text and changes nothing.
+    std::function<void(TField& field, std::string_view text)> OnValidateText;
 
     bool IsNull() const;
     // Without trailing blanks. Numbers as stored (without the padding),

@@ -196,6 +196,10 @@ void TField::afterWrite()
 
 void TField::SetAsString(std::string_view value)
 {
+    if (OnValidateText) {
+        auto check = OnValidateText;
+        check(*this, value);
+    }
     beforeWrite();
     if (calculated_) {
         xbase::Value& v = calcValueForWrite();

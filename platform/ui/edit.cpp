@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace kemto::ui {
 
 // Every text takes the edit's case. What the user types, pastes or drops
@@ -88,9 +90,13 @@ void TEdit::textChangedHere(const QString&)
 
 void TEdit::keyPressEvent(QKeyEvent* e)
 {
+    if (!e->isAutoRepeat() && std::find(pressed_.begin(), pressed_.end(), e->key()) == pressed_.end())
+        pressed_.push_back(e->key());
     if (guardedKeyDown(OnKeyDown, e))
         return;
-    if (OnKeyPress && !e->text().isEmpty() && e->text().at(0).isPrint()) {
+    // A chord with Ctrl or Meta (Ctrl+V pastes) types no character.
+    const bool chord = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (OnKeyPress && !chord && !e->text().isEmpty() && e->text().at(0).isPrint()) {
         QChar ch = e->text().at(0);
         auto h = OnKeyPress;
         guarded([&] { h(ch); });
@@ -132,7 +138,13 @@ void TEdit::mouseReleaseEvent(QMouseEvent* e)
 void TEdit::keyReleaseEvent(QKeyEvent* e)
 {
     QLineEdit::keyReleaseEvent(e);
-    if (OnKeyUp && !e->isAutoRepeat()) {
+    if (e->isAutoRepeat())
+        return;
+    const auto at = std::find(pressed_.begin(), pressed_.end(), e->key());
+    if (at == pressed_.end())
+        return;
+    pressed_.erase(at);
+    if (OnKeyUp) {
         int key = e->key();
         auto h = OnKeyUp;
         guarded([&] { h(key, e->modifiers()); });
@@ -159,6 +171,8 @@ void TEdit::showEvent(QShowEvent* e)
 
 void TEdit::focusInEvent(QFocusEvent* e)
 {
+    // A key pressed while another control had the focus was not typed here.
+    pressed_.clear();
     QLineEdit::focusInEvent(e);
     const bool first = !focusedSinceShown_;
     focusedSinceShown_ = true;

@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <vector>
 
 namespace kemto::ui {
 
@@ -37,6 +38,9 @@ public:
     TNotifyEvent OnChange; // any change of the text, also from code
     std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
     std::function<void(QChar& key)> OnKeyPress;
+    // Runs for the release of a key pressed in this box; the release of a
+    // key pressed in another window (Escape or Enter that closed a dialog
+    // over this one) is no key typed here.
     std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
     // What the user typed, pasted or dropped was refused because the box
@@ -70,6 +74,8 @@ private:
     TEditCharCase charCase_ = TEditCharCase::ecNormal;
     // The box has had the focus since its window was last shown.
     bool focusedSinceShown_ = false;
+    // Keys pressed in the box and not released yet.
+    std::vector<int> pressed_;
     void init();
     void textChangedHere(const QString& text);
 };

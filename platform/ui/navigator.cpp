@@ -87,6 +87,12 @@ void TDBNavigator::setVisibleButtons(std::initializer_list<TNavigateBtn> shown)
     arrange();
 }
 
+void TDBNavigator::setHints(const QStringList& hints)
+{
+    for (int i = 0; i < navigateButtonCount && i < hints.size(); ++i)
+        TApplication::setHintOf(buttons_[static_cast<size_t>(i)], hints[i]);
+}
+
 void TDBNavigator::arrange()
 {
     int count = 0;

@@ -3,11 +3,14 @@
 // source's table (first, prior, next, last), start a new row, delete, edit,
 // post, cancel and refresh. Each button is enabled when its action can be
 // done in the table's present state; a delete asks first ("Delete record?")
-// unless ConfirmDelete is off. Actions run through the guard, so a refused
-// insert (BeforeInsert) adds nothing and shows nothing.
+// unless ConfirmDelete is off, since it cannot be undone. Actions run
+// through the guard, so a refused insert (BeforeInsert) adds nothing and
+// shows nothing. A window may show a subset of the buttons and give them
+// hints of its own.
 
 #include "platform/ui/events.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <initializer_list>
@@ -36,6 +39,10 @@ public:
     // The buttons shown, left to right in the order of TNavigateBtn; they
     // share the navigator's width.
     void setVisibleButtons(std::initializer_list<TNavigateBtn> buttons);
+    bool isButtonVisible(TNavigateBtn which) const { return visible_[static_cast<size_t>(which)]; }
+    // The buttons' hints in the order of the full set (first ... refresh);
+    // a list shorter than the set leaves the rest as they are.
+    void setHints(const QStringList& hints);
     bool ConfirmDelete = true;
 
     TSpeedButton* button(TNavigateBtn which) const { return buttons_[static_cast<size_t>(which)]; }

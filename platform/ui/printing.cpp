@@ -2,8 +2,10 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/settings/reginifile.h"
+#include "platform/ui/msgbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
@@ -44,19 +46,75 @@ TPrintTarget printTarget()
     return t;
 }
 
-void preparePrinter(QPrinter& printer, const QString& jobTitle)
+namespace {
+
+// "dir/name (n).pdf" for "dir/name.pdf".
+QString numberedName(const QString& name, int n)
 {
-    const TPrintTarget t = printTarget();
-    printer.setDocName(jobTitle);
+    const QFileInfo info(name);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    return info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+}
+
+// Takes the first free name by creating it, so that a job printing at the
+// same moment (in this program or another) cannot take it too.
+QString holdFreePdfName(const QString& name)
+{
+    for (int n = 1; n < 100000; ++n) {
+        const QString candidate = n == 1 ? name : numberedName(name, n);
+        QFile f(candidate);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return candidate;
+        if (!QFileInfo::exists(candidate))
+            return candidate; // cannot be created: the printer says why
+    }
+    return name;
+}
+
+void pointAt(QPrinter& printer, const TPrintTarget& t)
+{
     printer.setFullPage(true);
     if (t.toPdf) {
-        QDir().mkpath(QFileInfo(t.pdfFile).absolutePath());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(t.pdfFile);
     } else {
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(t.printerName);
     }
+}
+
+} // namespace
+
+QString freePdfName(const QString& name)
+{
+    if (!QFileInfo::exists(name))
+        return name;
+    for (int n = 2;; ++n) {
+        const QString candidate = numberedName(name, n);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+TPrintTarget preparePrinter(QPrinter& printer, const QString& jobTitle)
+{
+    TPrintTarget t = printTarget();
+    printer.setDocName(jobTitle);
+    if (t.toPdf) {
+        QDir().mkpath(QFileInfo(t.pdfFile).absolutePath());
+        t.pdfFile = holdFreePdfName(t.pdfFile);
+    }
+    pointAt(printer, t);
+    return t;
+}
+
+void preparePlanningPrinter(QPrinter& printer)
+{
+    TPrintTarget t = printTarget();
+    if (t.toPdf)
+        t.pdfFile = QString(); // nothing is written
+    pointAt(printer, t);
 }
 
 namespace {
@@ -66,20 +124,24 @@ QString targetName(const QPrinter& printer)
     return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
 }
 
-[[noreturn]] void cannotPrint(const QPrinter& printer)
+[[noreturn]] void cannotPrint(const QPrinter& printer, const TPrintTarget& t)
 {
+    // The file was this job's own (its name was free): a job that failed
+    // leaves none behind.
+    if (t.toPdf)
+        QFile::remove(t.pdfFile);
     throw EInOutError("Cannot print to \"" + targetName(printer).toStdString() + "\".");
 }
 
 } // namespace
 
-void printTextLines(const QStringList& lines, const QFont& font, const QString& jobTitle)
+TPrintTarget printTextLines(const QStringList& lines, const QFont& font, const QString& jobTitle)
 {
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer, jobTitle);
+    const TPrintTarget target = preparePrinter(printer, jobTitle);
     QPainter painter;
     if (!painter.begin(&printer))
-        cannotPrint(printer);
+        cannotPrint(printer, target);
 
     const double dpiX = printer.resolution();
     const double dpiY = printer.resolution();
@@ -113,7 +175,7 @@ void printTextLines(const QStringList& lines, const QFont& font, const QString& 
             const QTextLine line = layout.lineAt(i);
             if (y + line.height() > bottom && y > top) {
                 if (!printer.newPage())
-                    cannotPrint(printer);
+                    cannotPrint(printer, target);
                 y = top;
             }
             line.draw(&painter, QPointF(left, y - line.y()));
@@ -121,7 +183,19 @@ void printTextLines(const QStringList& lines, const QFont& font, const QString& 
         }
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
-        cannotPrint(printer);
+        cannotPrint(printer, target);
+    return target;
+}
+
+QString printedToPdfText(const QString& pdfFile)
+{
+    return QStringLiteral("The printout was saved as the PDF file \"%1\".").arg(QDir::toNativeSeparators(pdfFile));
+}
+
+void tellPrintTarget(const TPrintTarget& target)
+{
+    if (target.toPdf)
+        MessageDlg(printedToPdfText(target.pdfFile), TMsgDlgType::mtInformation, mbOK);
 }
 
 } // namespace kemto::ui

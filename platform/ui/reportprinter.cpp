@@ -6,6 +6,7 @@
 #include "platform/ui/printing.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
@@ -26,6 +27,53 @@ TReportPrinter::~TReportPrinter()
 double TReportPrinter::dpiX() const { return printer_ ? printer_->resolution() : 72.0; }
 double TReportPrinter::dpiY() const { return printer_ ? printer_->resolution() : 72.0; }
 
+const QFont& TReportPrinter::printerFont()
+{
+    if (!printerFont_)
+        printerFont_ = std::make_unique<QFont>(font_, printer_.get());
+    return *printerFont_;
+}
+
+const QFontMetricsF& TReportPrinter::metrics()
+{
+    if (!metrics_)
+        metrics_ = std::make_unique<QFontMetricsF>(printerFont(), printer_.get());
+    return *metrics_;
+}
+
+void TReportPrinter::fontChanged()
+{
+    metrics_.reset();
+    printerFont_.reset();
+}
+
+double TReportPrinter::PlannedPageHeight(TOrientation orientation)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    preparePlanningPrinter(printer);
+    printer.setPageOrientation(orientation == TOrientation::poLandscape ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+    return printer.pageLayout().fullRect(QPageLayout::Inch).height();
+}
+
+int TReportPrinter::LinesPerPage(double pageHeight, double linesPerInch, double marginTop, double marginBottom)
+{
+    const double room = pageHeight - marginTop - marginBottom;
+    // The same allowance as LinesLeft, so both count alike.
+    return room <= 0 || linesPerInch <= 0 ? 0 : static_cast<int>(std::floor(room * linesPerInch + 1e-6));
+}
+
+long TReportPrinter::ListPageCount(long rows, int linesPerPage, int titleLines)
+{
+    // The first page holds the title lines and its rows, every page keeps
+    // its last line empty.
+    const long first = std::max(1L, long(linesPerPage) - 1 - titleLines);
+    const long later = std::max(1L, long(linesPerPage) - 1);
+    if (rows <= first)
+        return 1;
+    return 1 + (rows - first + later - 1) / later;
+}
+
 double TReportPrinter::PageWidth() const
 {
     if (printer_)
@@ -45,11 +93,12 @@ double TReportPrinter::LineHeight() const { return LinesPerInch > 0 ? 1.0 / Line
 void TReportPrinter::Execute()
 {
     aborted_ = false;
+    fontChanged();
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    preparePrinter(*printer_, Title);
+    target_ = preparePrinter(*printer_, Title);
     printer_->setPageOrientation(Orientation == TOrientation::poLandscape ? QPageLayout::Landscape
                                                                           : QPageLayout::Portrait);
-    pdfFile_ = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
+    pdfFile_ = target_.toPdf ? target_.pdfFile : QString();
     tabs_.clear();
     page_ = 0;
     try {
@@ -59,6 +108,8 @@ void TReportPrinter::Execute()
         if (!painter_->begin(printer_.get())) {
             const QString where = pdfFile_.isEmpty() ? printer_->printerName() : pdfFile_;
             painter_.reset();
+            if (!pdfFile_.isEmpty())
+                QFile::remove(pdfFile_); // the empty file that held the name
             throw EInOutError("Cannot print to \"" + where.toStdString() + "\".");
         }
         painter_->scale(ScaleX / 100.0, ScaleY / 100.0);
@@ -159,13 +210,22 @@ void TReportPrinter::UpdateStatus()
 
 void TReportPrinter::SetFont(const QString& name, double points)
 {
+    if (font_.family() == name && font_.pointSizeF() == points)
+        return;
     const bool bold = font_.bold();
     font_ = QFont(name);
     font_.setPointSizeF(points);
     font_.setBold(bold);
+    fontChanged();
 }
 
-void TReportPrinter::SetBold(bool on) { font_.setBold(on); }
+void TReportPrinter::SetBold(bool on)
+{
+    if (font_.bold() == on)
+        return;
+    font_.setBold(on);
+    fontChanged();
+}
 
 void TReportPrinter::Home()
 {
@@ -217,18 +277,26 @@ void TReportPrinter::writeCell(const QString& text, double left, double width, T
     align |= j == TPrintJustify::pjCenter  ? Qt::AlignHCenter
              : j == TPrintJustify::pjRight ? Qt::AlignRight
                                            : Qt::AlignLeft;
-    const QFont f(font_, printer_.get());
+    const QFont& f = printerFont();
     // A text wider than its cell is cut to the characters that fit, so
     // nothing runs into the next cell.
-    const QFontMetricsF fm(f, printer_.get());
+    const QFontMetricsF& fm = metrics();
     QString shown = text;
-    while (!shown.isEmpty() && fm.horizontalAdvance(shown) > inner.width())
-        shown.chop(1);
-    painter_->save();
+    if (fm.horizontalAdvance(shown) > inner.width()) {
+        // The longest start that fits, found by halving.
+        qsizetype lo = 0, hi = shown.size();
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (fm.horizontalAdvance(shown.left(mid)) <= inner.width())
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        shown.truncate(lo);
+    }
     painter_->setFont(f);
     painter_->setPen(Qt::black);
     painter_->drawText(inner, align, shown);
-    painter_->restore();
     if (inHeader_)
         headerBottom_ = std::max(headerBottom_, y_ + LineHeight());
 }
@@ -237,8 +305,7 @@ void TReportPrinter::drawText(const QString& text, double x, TPrintJustify j)
 {
     if (!painter_ || !painter_->isActive() || aborted_)
         return;
-    QFont f(font_, printer_.get());
-    const double w = QFontMetricsF(f, printer_.get()).horizontalAdvance(text) / dpiX();
+    const double w = metrics().horizontalAdvance(text) / dpiX();
     const double left = j == TPrintJustify::pjCenter ? x - w / 2 : j == TPrintJustify::pjRight ? x - w : x;
     writeCell(text, left, w + 0.01, TPrintJustify::pjLeft, 0);
 }
@@ -279,8 +346,7 @@ void TReportPrinter::Print(const QString& text)
         } else if (!part.isEmpty()) {
             // Text before the first tab, or past the last one, runs on from
             // the cursor.
-            QFont f(font_, printer_.get());
-            const double w = QFontMetricsF(f, printer_.get()).horizontalAdvance(part) / dpiX();
+            const double w = metrics().horizontalAdvance(part) / dpiX();
             writeCell(part, x_, w + 0.01, TPrintJustify::pjLeft, 0);
             x_ += w;
         }

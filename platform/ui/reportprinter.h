@@ -18,8 +18,14 @@
 // cursor stands on the first line below both the header and the top margin.
 // Abort ends the job: nothing further is printed and a PDF target file is
 // removed.
+//
+// Pages of a list report (a title line on the first page, one row per line,
+// a new page whenever one line is left, as the catalogue lists and the
+// tabular report print) can be worked out before the job: LinesPerPage and
+// ListPageCount, with the page height PlannedPageHeight gives.
 
 #include "platform/ui/events.h"
+#include "platform/ui/printing.h"
 
 #include <QFont>
 #include <QPointer>
@@ -28,6 +34,7 @@
 #include <memory>
 #include <vector>
 
+class QFontMetricsF;
 class QLabel;
 class QPainter;
 class QPrinter;
@@ -81,6 +88,8 @@ public:
 
     // Runs the job. Throws EInOutError when the printer cannot be opened.
     void Execute();
+    // Where the last job went (a PDF file's name is known once it starts).
+    const TPrintTarget& Target() const { return target_; }
     bool Printing() const { return painter_ != nullptr; }
     void Abort();
     bool Aborted() const { return aborted_; }
@@ -124,6 +133,15 @@ public:
     // status label and lets the label repaint.
     void UpdateStatus();
 
+    // The height in inches of the pages a job in this orientation would
+    // get on the present print target.
+    static double PlannedPageHeight(TOrientation orientation);
+    // Whole lines between the two margins of a page.
+    static int LinesPerPage(double pageHeight, double linesPerInch, double marginTop, double marginBottom);
+    // Pages of a list report of `rows` rows under `titleLines` title lines
+    // on the first page: every page leaves its last line empty.
+    static long ListPageCount(long rows, int linesPerPage, int titleLines = 1);
+
 private:
     struct Tab {
         double pos, width;
@@ -134,8 +152,12 @@ private:
     };
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    TPrintTarget target_;
     QString pdfFile_;
     QFont font_;
+    // font_ as the printer draws it, and its metrics, made once per font.
+    std::unique_ptr<QFont> printerFont_;
+    std::unique_ptr<QFontMetricsF> metrics_;
     std::vector<Tab> tabs_;
     int tabIndex_ = -1; // the tab the cursor is in, -1 before the first
     double x_ = 0, y_ = 0;
@@ -146,6 +168,9 @@ private:
 
     double dpiX() const;
     double dpiY() const;
+    const QFont& printerFont();
+    const QFontMetricsF& metrics();
+    void fontChanged();
     void startPage();
     void endPage();
     void writeCell(const QString& text, double left, double width, TPrintJustify j, double margin);

@@ -11,6 +11,7 @@
 #include "conversion/engine/settingsmirror.h"
 #include "conversion/maintables.h"
 #include "platform/settings/reginifile.h"
+#include "platform/ui/printing.h"
 #include "platform/ui/application.h"
 #include "platform/ui/help.h"
 #include "platform/ui/msgbox.h"
@@ -19,8 +20,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -747,7 +750,16 @@ TEST_F(ConvertDialog, PrintWritesThePrintBufferIntoThePdf)
     // The memo's short version line is not printed.
     for (const QString& line : text.split(QLatin1Char('\n')))
         EXPECT_NE(line.trimmed(), "4.1.2");
-    EXPECT_TRUE(boxes->empty());
+    // The user is told where the printout went; a second print takes a
+    // name of its own and leaves the first.
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->last().text, kemto::ui::printedToPdfText(pdf));
+    const QDateTime first = QFileInfo(pdf).lastModified();
+    click(dlg->sbPrint);
+    const QString second = QDir(configDir()).filePath("report (2).pdf");
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_EQ(QFileInfo(pdf).lastModified(), first);
+    EXPECT_EQ(boxes->last().text, kemto::ui::printedToPdfText(second));
 }
 
 TEST_F(ConvertDialog, HelpTopics)

@@ -34,14 +34,17 @@ inline void clickControl(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, {}, boxed ? QPoint(8, w->height() / 2) : QPoint());
 }
 
-// Types an amount over what the amount box holds.
-inline void typeAmount(conversion::TfrmConvert& d, const QString& amount)
+// Types a text over what an edit box holds, as a user does.
+inline void typeOver(ui::TEdit* box, const QString& text)
 {
-    d.Edit1->setFocus();
-    d.Edit1->selectAll();
-    QTest::keyClick(d.Edit1, Qt::Key_Backspace);
-    QTest::keyClicks(d.Edit1, amount);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
 }
+
+// Types an amount over what the amount box holds.
+inline void typeAmount(conversion::TfrmConvert& d, const QString& amount) { typeOver(d.Edit1, amount); }
 
 // Types an amount, presses OK and gives the answer box's text.
 inline QString convertAmount(conversion::TfrmConvert& d, const QString& amount)

@@ -829,12 +829,12 @@ TEST_F(MainWindowTest, TheMenuOffersEveryCommandAndDisablesThoseWithoutTheirWind
         bool enabled;
     };
     const Item items[] = {
-        {"Editaddfactors1", "&Edit and Add Factors", false},
-        {"scientificmultiplier1", "&Scientific Multiplier", false},
+        {"Editaddfactors1", "&Edit and Add Factors", true},
+        {"scientificmultiplier1", "&Scientific Multiplier", true},
         {"ScanandConvert1", "Ta&bular Conversion", false},
         {"exit1", "&Exit", true},
-        {"Factors1", "Fac&tors", false},
-        {"Units", "&Units", false},
+        {"Factors1", "Fac&tors", true},
+        {"Units", "&Units", true},
         {"Filter2", "&Filter", true},
         {"International1", "&International", true},
         {"Expression1", "Expression!", false},

@@ -11,6 +11,7 @@
 #include "platform/core/numtext.h"
 #include "platform/settings/reginifile.h"
 #include "platform/ui/checkbox.h"
+#include "platform/ui/printing.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -391,7 +392,9 @@ TEST_F(Calculator, PrintsTheReportIntoThePdf)
     EXPECT_THAT(text, HasSubstr("a*b/c^sin(f)-zz+log(y)*ln(sinh(t))"));
     EXPECT_THAT(text, HasSubstr("The Standard Uncertainty is 1.41673602244322"));
     EXPECT_THAT(text, HasSubstr("Expression Kemto 1.11"));
-    EXPECT_TRUE(boxes->empty());
+    // The user is told where the report went.
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->last().text, ui::printedToPdfText(pdf));
 }
 
 TEST_F(Calculator, HelpAboutAndClosing)

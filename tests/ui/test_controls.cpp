@@ -234,6 +234,11 @@ TEST_F(UiControls, EditKeyHandlersSeeAndSwallowKeys)
     QTest::keyClick(e, Qt::Key_Backspace);
     EXPECT_EQ(e->text(), QStringLiteral("a"));
     EXPECT_EQ(ups, 3);
+    // The release of a key pressed elsewhere (the Escape that closed a
+    // dialog over this window) is no key typed here.
+    QTest::keyRelease(e, Qt::Key_Backspace);
+    QTest::keyRelease(e, Qt::Key_A);
+    EXPECT_EQ(ups, 3);
 }
 
 // ---------------------------------------------------------------- buttons

@@ -3,7 +3,11 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/settings/reginifile.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/printing.h"
+#include "platform/ui/prntabrt.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/reportprinter.h"
 
 #include <QDir>
@@ -11,7 +15,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,6 +88,39 @@ TEST_F(UiPrinting, WithoutSettingTheDefaultPrinterOrTheDocumentsFile)
     } else {
         EXPECT_FALSE(t.printerName.isEmpty());
     }
+}
+
+TEST_F(UiPrinting, APrintNeverReplacesAnEarlierPdf)
+{
+    // With the file named by the setting, and with the documents folder's
+    // file when there is neither setting nor printer.
+    const TPrintTarget first = printTextLines({"first"}, QFont("Arial", 10));
+    EXPECT_EQ(first.pdfFile, pdf);
+    const TPrintTarget second = printTextLines({"second"}, QFont("Arial", 10));
+    EXPECT_EQ(second.pdfFile, QDir(out.path()).filePath("report (2).pdf"));
+    EXPECT_TRUE(pdfText().contains("first"));
+    EXPECT_EQ(freePdfName(pdf), QDir(out.path()).filePath("report (3).pdf"));
+
+    setPdfSetting(QString());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", out.path().toUtf8());
+    const TPrintTarget where = printTarget();
+    if (where.toPdf) {
+        const TPrintTarget a = printTextLines({"a"}, QFont("Arial", 10));
+        const TPrintTarget b = printTextLines({"b"}, QFont("Arial", 10));
+        EXPECT_EQ(QFileInfo(a.pdfFile).fileName(), "Conversion Kemto.pdf");
+        EXPECT_EQ(QFileInfo(b.pdfFile).fileName(), "Conversion Kemto (2).pdf");
+        EXPECT_TRUE(QFileInfo::exists(a.pdfFile) && QFileInfo::exists(b.pdfFile));
+    }
+    qputenv("HOME", oldHome);
+
+    MessageRecorder boxes;
+    tellPrintTarget(second);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.last().type, TMsgDlgType::mtInformation);
+    EXPECT_TRUE(boxes.last().text.contains(QDir::toNativeSeparators(second.pdfFile)));
+    tellPrintTarget(TPrintTarget{false, "lp0", QString()});
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "nothing is said of a job sent to a printer";
 }
 
 TEST_F(UiPrinting, TextLinesArePrintedInOrderWithTabsAndLongLinesWrapped)
@@ -167,8 +206,12 @@ public:
             for (int i = 1; i <= rows_; ++i) {
                 if (rp.LinesLeft() == 1)
                     rp.NewPage();
+                if (eachRow)
+                    eachRow(i);
                 if (i == abortAt)
                     rp.Abort();
+                if (rp.Aborted())
+                    return;
                 rp.PrintLn(QString("\tunit%1\tu%1").arg(i));
             }
         };
@@ -185,6 +228,7 @@ public:
     QLabel status;
     int footers = 0;
     int abortAt = 0;
+    std::function<void(int row)> eachRow;
     double pageHeight = 0, pageWidth = 0;
     bool afterPrint = false;
 
@@ -207,6 +251,13 @@ TEST_F(UiPrinting, ReportPagesHaveHeaderFooterAndBreakWithOneLineLeft)
     const int lines = int((r.pageHeight - 1.5) * 8 + 1e-6);
     const int firstPage = lines - 2, laterPage = lines - 1;
     const int pageCount = 1 + (120 - firstPage + laterPage - 1) / laterPage;
+    // The pages worked out before the job are the pages it prints.
+    EXPECT_EQ(TReportPrinter::LinesPerPage(TReportPrinter::PlannedPageHeight(TOrientation::poLandscape), 8, 0.75, 0.75),
+              lines);
+    EXPECT_EQ(TReportPrinter::ListPageCount(120, lines), pageCount);
+    EXPECT_EQ(TReportPrinter::ListPageCount(firstPage, lines), 1);
+    EXPECT_EQ(TReportPrinter::ListPageCount(firstPage + 1, lines), 2);
+    EXPECT_EQ(TReportPrinter::ListPageCount(0, lines), 1);
     const QStringList pages = pdfText().split('\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), pageCount);
     EXPECT_EQ(r.footers, pageCount);
@@ -272,6 +323,68 @@ TEST_F(UiPrinting, CellTextIsCutToItsColumn)
     EXPECT_TRUE(text.contains("-5"));
     EXPECT_FALSE(text.contains("ABCDEFGHIJKLMNOP")) << "a cell is clipped to its width";
     EXPECT_TRUE(text.contains("ABC"));
+}
+
+// The Printing dialog beside a report its caller runs: Abort asks the
+// caller's flag ("scan") or the dialog's own ("main"), the report ends at
+// its next row, and the dialog goes only once the report is over.
+struct AbortRow {
+    const char* caller;
+    bool scanFlag;  // Abort sets the caller's flag
+    bool mainFlag;  // Abort sets the dialog's own request
+    bool scanShape; // the dialog shows its label and Abort only
+};
+
+TEST_F(UiPrinting, AbortEndsTheRunningReportBeforeTheDialogGoes)
+{
+    for (const AbortRow& r : {AbortRow{"scan", true, false, true}, AbortRow{"main", false, true, false},
+                              AbortRow{"tabular", false, false, false}}) {
+        SCOPED_TRACE(r.caller);
+        SetPrintCaller(QString::fromLatin1(r.caller));
+        EXPECT_EQ(PrintCaller(), QString::fromLatin1(r.caller).left(4));
+        bool printAborted = false;
+        QPointer<TfrmPrintAbort> dialog = new TfrmPrintAbort;
+        dialog->OnScanAbort = [&] { printAborted = true; };
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+        EXPECT_EQ(dialog->Button2->isVisible(), !r.scanShape);
+        EXPECT_EQ(dialog->width(), r.scanShape ? 179 : 222);
+        EXPECT_EQ(dialog->Button1->x(), r.scanShape ? 47 : 14);
+
+        ListReport report(400);
+        report.rp.StatusLabel = dialog->Label1;
+        bool stillThere = false;
+        int stoppedAt = 0;
+        report.eachRow = [&](int row) {
+            if (row == 60)
+                dialog->Button1->click();
+            TApplication::ProcessMessages();
+            if (row >= 60)
+                stillThere = dialog && dialog->isVisible();
+            if (printAborted || (dialog && dialog->abortRequested())) {
+                stoppedAt = row;
+                report.rp.Abort();
+            }
+        };
+        {
+            TfrmPrintAbort::TReportRun run(dialog);
+            report.rp.Execute();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(printAborted, r.scanFlag);
+        EXPECT_EQ(stoppedAt, r.scanFlag || r.mainFlag ? 60 : 0);
+        EXPECT_TRUE(stillThere) << "the dialog stays while the report runs";
+        EXPECT_FALSE(dialog) << "and goes when it is over";
+        EXPECT_EQ(QFileInfo::exists(pdf), !(r.scanFlag || r.mainFlag));
+        QFile::remove(pdf);
+    }
+    // Abort with no report running closes the dialog at once.
+    SetPrintCaller("main");
+    QPointer<TfrmPrintAbort> idle = new TfrmPrintAbort;
+    idle->show();
+    idle->Button1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(idle);
 }
 
 } // namespace
