@@ -3,6 +3,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/numtext.h"
 
+#include <algorithm>
+
 namespace kemto::conversion {
 
 namespace {
@@ -73,7 +75,12 @@ std::optional<TScientificForm> scientificForm(TCruncher& normaliser, std::string
     const int p = normaliser.decPos;
     long long power = 0;
     if (p == 0) {
+        // Written without a decimal character, trailing zeros are ambiguous
+        // and count as no digits: 1200 claims two, so its form is 1.2 E3,
+        // not 1.200 E3, which would claim four.
         power = static_cast<long long>(digits.size()) - 1;
+        if (u.rest.find(d) == std::string_view::npos)
+            digits.erase(std::max<std::size_t>(digits.find_last_not_of('0') + 1, 1));
     } else if (p == 1) {
         const std::size_t z = digits.find_first_not_of('0');
         digits.erase(0, z);

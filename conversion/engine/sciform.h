@@ -1,7 +1,8 @@
 #pragma once
 // Scientific form of a factor: one digit before the decimal character, the
 // rest after it, and a power of ten (12.5 is 1.25 with power 1, 0.05 is 5.
-// with power -2, 1200 is 1.200 with power 3). The Scientific Multiplier
+// with power -2, 1200 is 1.2 with power 3, since trailing zeros written
+// without a decimal character are ambiguous). The Scientific Multiplier
 // rewrites its factor box into this form, and the entry of new factors
 // offers it. The rewrite keeps the sign and the value the factor and its
 // power stand for: a power already typed is folded in (12.5 with power 2
