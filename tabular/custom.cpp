@@ -200,6 +200,13 @@ void TfrmCustom::buildControls()
     setDefaultButton(SpeedButton1);
     setCancelButton(SpeedButton3);
 
+    // The keyboard goes through the boxes as they read: each unit, then its
+    // abbreviation; the factor; the precision and the rounding.
+    QWidget* order[] = {edFromCustom, dbpFromQK, edFromAbbr,    edToCustom, dbpToQK,     EdToAbbr, edFactor,
+                        edPower,      edSignif,  cbExactFactor, cbExact,    cbAutomatic, edit1,    cborounding};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
     customControls_ = {grpFactorCustom, edFromCustom, edToCustom, edFromAbbr, EdToAbbr};
     conventionalControls_ = {grpFactorQK, dbpFromQK, dbpToQK, lbFromAbbr, lbToAbbr};
 }
