@@ -39,4 +39,6 @@ std::string TApolloRows::Text(int field) const
     return s;
 }
 
+long TApolloRows::Count() const { return table_.RecCount(); }
+
 } // namespace kemto::tabular

@@ -20,6 +20,8 @@ public:
     virtual bool Next() = 0;
     // The text of a field of the record moved to.
     virtual std::string Text(int field) const = 0;
+    // How many records the walk meets at most.
+    virtual long Count() const = 0;
 };
 
 // The records of an open table handle, from its top in record order. The
@@ -33,6 +35,7 @@ public:
 
     bool Next() override;
     std::string Text(int field) const override;
+    long Count() const override;
 
 private:
     xbase::TApollo& table_;

@@ -68,6 +68,7 @@ TTokenCheck checkTokens(TIncomingRows& rows, int valueField, int tokenField, TNu
     ScopedValue exact(xbase::TApolloEnv::instance().Exact, true);
     ScopedValue soft(xbase::TApolloEnv::instance().SoftSeek, false);
 
+    runTokens.Reserve(rows.Count());
     std::unordered_map<std::string, Known> known;
     for (long n = 1; rows.Next(); ++n) {
         const std::string text = rows.Text(tokenField);

@@ -38,6 +38,7 @@ public:
         return rows_.Next();
     }
     std::string Text(int field) const override { return rows_.Text(field); }
+    long Count() const override { return rows_.Count(); }
 
 private:
     tabular::TApolloRows rows_;

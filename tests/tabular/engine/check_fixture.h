@@ -32,6 +32,7 @@ public:
                                        + " fails its seal");
         return at_ <= static_cast<long>(records_.size());
     }
+    long Count() const override { return static_cast<long>(records_.size()); }
     std::string Text(int field) const override
     {
         const auto& r = records_[static_cast<size_t>(at_ - 1)];
