@@ -7,6 +7,7 @@
 // written anew (one row per record, on disk at the end) and its tag made
 // whole. per_row stays flat when the cost grows linearly.
 
+#include "bench/benchdir.h"
 #include "data/layouts/layouts.h"
 #include "data/layouts/passwords.h"
 #include "platform/xbase/apollo.h"
@@ -38,16 +39,7 @@ constexpr int definedUnits = 18;
 
 const std::string password = data::defaultTabularPassword1();
 
-std::string benchDir()
-{
-    static const std::string dir = [] {
-        std::string d =
-            (std::filesystem::temp_directory_path() / ("kemto-check-bench-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+std::string benchDir() { return kemto::bench::benchDir("kemto-check-bench"); }
 
 // Fields: RECORD_NO, VALUE (a number), UNIT (its token), MIXED (the two in
 // one text, as "12.5 ft").

@@ -22,6 +22,7 @@
 #include "tabular/engine/tokencheck.h"
 #include "tabular/engine/tokenrow.h"
 #include "tabular/engine/valuecheck.h"
+#include "tabular/formstyle.h"
 #include "tabular/litebulb.h"
 
 #include <QApplication>
@@ -35,14 +36,6 @@ namespace {
 constexpr int keyRole = Qt::UserRole;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// The hourglass for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The incoming table's data source off while a check moves the table, so
 // that the grid does not follow each record; back on, at the first record,
@@ -133,7 +126,7 @@ void TfrmScan::btnCheckValClick()
     }
     TValueCheck check;
     try {
-        WaitCursor wait;
+        BusyCursor wait;
         IncomingStill still(*tblIncoming, *srcIncoming);
         const std::unique_ptr<TIncomingRows> rows = walkIncoming();
         check = checkValues(*rows, valueField, mode == smSameColumn, numberChars());
@@ -206,7 +199,7 @@ void TfrmScan::btnCheckTokenClick()
         DBGrid3->setDataSource(nullptr);
         lbUndefinedTokens->clear();
         try {
-            WaitCursor wait;
+            BusyCursor wait;
             IncomingStill still(*tblIncoming, *srcIncoming);
             const std::unique_ptr<TIncomingRows> rows = walkIncoming();
             check = checkTokens(*rows, valueField, tokenField, numberChars(), *aplToken, *aplRunToken);
