@@ -25,7 +25,6 @@
 #include <random>
 #include <string>
 
-#include <unistd.h>
 
 using namespace kemto;
 using namespace kemto::tabular;

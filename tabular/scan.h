@@ -8,8 +8,8 @@
 //
 // The main window closes its catalogue tables before it opens this window;
 // the window gives them back through the main window's openTables when it
-// closes. Its logic lives in tabular/engine (the run state, the import); the
-// window shows it.
+// closes. Its logic lives in tabular/engine (the run state, the import, the
+// checks, the token rules); the window shows it.
 
 #include "conversion/engine/settingsmirror.h"
 #include "conversion/maintables.h"
