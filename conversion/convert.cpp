@@ -61,7 +61,12 @@ QStringList toList(const std::vector<std::string>& lines)
 
 using ui::named;
 
-void showInfo(const char* text) { ui::MessageDlg(QString::fromUtf8(text), ui::TMsgDlgType::mtInformation, ui::mbOK); }
+void showInfo(const QString& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
+void showInfo(const char* text) { showInfo(QString::fromUtf8(text)); }
+
+// The amount box's length, and what the status line says when it is full.
+constexpr int amountLength = 16;
+const QString amountFullText = QStringLiteral("The amount box holds at most 16 characters: the rest was not taken.");
 
 // Tab stops under which the memo form of the rounding analysis lines up in
 // three columns and fits the memo: a label and two tabs reach the error
@@ -73,8 +78,9 @@ QList<QTextOption::Tab> analysisTabStops(const QFontMetricsF& fm)
     for (const char* text : analysisLabels)
         label = std::max(label, fm.horizontalAdvance(QString::fromLatin1(text)));
     // The widest error text; the memo's fonts give every digit one width.
-    const qreal error = std::max(fm.horizontalAdvance(QStringLiteral("8.8888E-88")),
-                                 fm.horizontalAdvance(QStringLiteral("Exact")));
+    const qreal error = std::max({fm.horizontalAdvance(QStringLiteral("8.8888E-88")),
+                                  fm.horizontalAdvance(QStringLiteral("Exact")),
+                                  fm.horizontalAdvance(QString::fromLatin1(noErrorText))});
     const qreal heading = fm.horizontalAdvance(QString::fromLatin1(analysisErrorHeading));
     const qreal gap = fm.averageCharWidth();
     const qreal errorColumn = label + 2 * gap;
@@ -135,7 +141,7 @@ void TfrmConvert::buildConversionPage(QWidget* page)
     Label6->setGeometry(16, 8, 210, 20);
     Edit1 = named(new ui::TEdit(QStringLiteral("Enter amount here "), page), "Edit1",
                   QStringLiteral("Amount to be converted"));
-    Edit1->setMaxLength(16);
+    Edit1->setMaxLength(amountLength);
     Edit1->setGeometry(16, 30, 210, 26);
     ui::setHelpContext(Edit1, topicAmount);
 
@@ -267,6 +273,7 @@ void TfrmConvert::connectHandlers()
     OnShow = ui::handler(this, &TfrmConvert::FormShow);
     OnClose = ui::handler(this, &TfrmConvert::FormCloseQuery);
     Edit1->OnKeyDown = ui::handler(this, &TfrmConvert::Edit1KeyPress);
+    Edit1->OnFull = [this] { pnlBoxHint->setCaption(amountFullText); };
     BitBtn1->OnClick = ui::handler(this, &TfrmConvert::BitBtn1Click);
     BitBtn2->OnClick = ui::handler(this, &TfrmConvert::BitBtn1Click);
     BitBtn4->OnClick = ui::handler(this, &TfrmConvert::BitBtn4Click);
@@ -300,9 +307,13 @@ void TfrmConvert::startConversion(const TConversionHandOver& handOver)
         ansFormatRadioGroup->setItemIndex(settings_.formatSetting);
     cbSpelled->setChecked(settings_.spelledOut);
 
-    Note2->setPlainText(toList(openingLines(toStd(handOver.fromName), toStd(handOver.toName), toStd(handOver.kind)))
-                            .join(QLatin1Char('\n')));
+    // The memo and the print buffer start afresh with the opening lines,
+    // and no indicator speaks of an answer not yet made.
+    printBuffer = toList(openingLines(toStd(handOver.fromName), toStd(handOver.toName), toStd(handOver.kind)));
+    Note2->setPlainText(printBuffer.join(QLatin1Char('\n')));
     AnswerEdit->clear();
+    exactAnswerButton->setChecked(false);
+    roundedAnswerButton->setChecked(false);
     receiveData(handOver);
 }
 
@@ -334,9 +345,11 @@ void TfrmConvert::FormShow()
     pnlBoxThou->setCaption(QString(QChar::fromLatin1(settings_.ThousandsSeparator)));
     calcDone = false;
     smartButton->setEnabled(convFound);
-    // A chained conversion may run at once with the amount handed on.
-    BitBtn2->setEnabled(convFound && chainStarted);
-    BitBtn4->setEnabled(false);
+    // A chained conversion may run at once, OK or E&XACT (the box that says
+    // too few digits asks for it), with the amount handed on.
+    const bool amountHandedOn = chainStarted && !Edit1->text().isEmpty();
+    BitBtn2->setEnabled(amountHandedOn);
+    BitBtn4->setEnabled(amountHandedOn);
     chainStarted = false;
     eventsActive = true;
     SizingNotebook1->setPageIndex(0);
@@ -371,29 +384,9 @@ void TfrmConvert::BitBtn4Click()
     BitBtn1Click();
 }
 
-void TfrmConvert::angleConversion()
-{
-    // E&XACT means nothing to an angle; left set, it would make the next
-    // ordinary conversion exact without the user asking.
-    inputExact = false;
-    const std::string amount = toStd(Edit1->text());
-    const char decimal = settings_.DecimalSymbol;
-    const std::optional<std::string> answer = convKind == QLatin1String("D")
-                                                  ? decimalToDmsText(amount, decimal)
-                                                  : dmsToDecimalText(amount, decimal, settings_.ThousandsSeparator);
-    if (!answer) {
-        ui::MessageDlg(QStringLiteral("The input value did not convert"), ui::TMsgDlgType::mtError, ui::mbOK);
-        return;
-    }
-    AnswerEdit->setText(fromStd(*answer));
-}
-
 void TfrmConvert::BitBtn1Click()
 {
-    if (convKind == QLatin1String("D") || convKind == QLatin1String("G")) {
-        angleConversion();
-        return;
-    }
+    const bool angle = convKind == QLatin1String("D") || convKind == QLatin1String("G");
     TConversionRequest q;
     q.amount = toStd(Edit1->text());
     q.inputExact = inputExact;
@@ -430,20 +423,37 @@ void TfrmConvert::BitBtn1Click()
         inputExact = false;
     };
     try {
-        const TConversionResult r = runConversion(q, *nsSpellOut, [](const std::string& message) {
-            ui::MessageDlg(QString::fromStdString(message), ui::TMsgDlgType::mtInformation, ui::mbOK);
-        });
+        const TConversionResult r = angle ? runAngleConversion(q)
+                                          : runConversion(q, *nsSpellOut, [](const std::string& message) {
+                                                ui::MessageDlg(QString::fromStdString(message),
+                                                               ui::TMsgDlgType::mtInformation, ui::mbOK);
+                                            });
         switch (r.outcome) {
         case TConversionOutcome::notANumber: showInfo(notANumberText); break;
         case TConversionOutcome::rounderProblem: showInfo(rounderProblemText); break;
         case TConversionOutcome::parameterError: showInfo(parameterErrorText); break;
+        case TConversionOutcome::angleNotRead:
+            ui::MessageDlg(QString::fromLatin1(angleNotReadText), ui::TMsgDlgType::mtError, ui::mbOK);
+            break;
+        case TConversionOutcome::belowAbsoluteZero:
+            // No answer stands beside an amount that has none; the report
+            // says why.
+            AnswerEdit->clear();
+            exactAnswerButton->setChecked(false);
+            roundedAnswerButton->setChecked(false);
+            printBuffer = QStringList{fromStd(r.refusal)};
+            Note2->setPlainText(printBuffer.first());
+            showInfo(fromStd(r.refusal));
+            break;
         case TConversionOutcome::done: {
             AnswerEdit->setText(fromStd(r.answer));
+            // A long answer shows from its start.
+            AnswerEdit->setCursorPosition(0);
             exactAnswerButton->setChecked(r.exactAnswer);
             roundedAnswerButton->setChecked(r.roundedAnswer);
             Note2->clear();
             printBuffer.clear();
-            if (q.roundMode == rmNone)
+            if (q.roundMode == rmNone && !angle)
                 AnalysisBox->setChecked(false);
             Note2->setPlainText(toList(r.memo).join(QLatin1Char('\n')));
             printBuffer = toList(r.print);

@@ -155,8 +155,6 @@ private:
     void buildConversionPage(QWidget* page);
     void buildConfigurationPage(QWidget* page);
     void connectHandlers();
-    // Kinds "D" and "G": the angle is converted here, without the engine.
-    void angleConversion();
 };
 
 // The one conversion dialog, created by the start-up after the main window.

@@ -54,6 +54,8 @@ constexpr int clientHeight = 415;
 constexpr int nameLength = 40;       // unit names handed between windows
 constexpr int targLongKeyWidth = 38; // TARGET + LONG under TARGLONG
 constexpr int helpTopicMain = 1018;
+// The search box's prompt until the user types or clicks into it.
+const QString searchPrompt = QStringLiteral("type here");
 
 // Which windows behind the main window's commands exist in this program yet;
 // the commands of the missing ones stay disabled.
@@ -201,12 +203,12 @@ void TfrmMain::buildControls()
     // is part of the program.
     btnChangeMultiple->setEnabled(false);
 
-    edFindFrom = new ui::TEdit(QStringLiteral("type here"), client);
+    edFindFrom = new ui::TEdit(searchPrompt, client);
     named(edFindFrom, "edFindFrom", tieStretchWidth, {8, 56, 350, 22});
     edFindFrom->setCharCase(ui::TEditCharCase::ecLowerCase);
     edFindFrom->OnKeyUp = [this](int&, Qt::KeyboardModifiers) { edFindFromKeyUp(); };
     edFindFrom->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-        if (edFindFrom->text() == QStringLiteral("type here"))
+        if (edFindFrom->text() == searchPrompt)
             edFindFrom->clear();
     };
 
@@ -428,6 +430,9 @@ void TfrmMain::showEvent(QShowEvent* e)
     if (!p_->centred) {
         ui::centerOnScreen(this);
         p_->centred = true;
+        // The search box takes the typing from the start, also on a desktop
+        // without a window manager to give the window the keyboard.
+        activateWindow();
     }
     mainReady_ = true;
     // A shown window is activated next, which fills the boxes; a desktop
@@ -553,6 +558,10 @@ void TfrmMain::updateChangedValues(Trigger trigger)
 
 void TfrmMain::edFindFromKeyUp()
 {
+    // The prompt is nothing the user typed: the release of a key that left
+    // it alone (the C of Alt+C for Convert) keeps the unit shown.
+    if (edFindFrom->text() == searchPrompt)
+        return;
     const QString typed = edFindFrom->text().trimmed();
     // A text the seek refused (a character no unit name can hold) stays
     // refused until it changes: the key that closed the message box, or an

@@ -5,8 +5,12 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/panels.h"
 
+#include <QEventLoop>
 #include <QFont>
 #include <QLabel>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 
 namespace kemto::conversion {
 
@@ -56,5 +60,38 @@ TSplashForm::TSplashForm(QWidget* parent) : TForm(parent)
 }
 
 void TSplashForm::FormShow() { setWindowTitle(QStringLiteral(" Version ") + QString::fromLatin1(programVersion)); }
+
+void TSplashForm::showEvent(QShowEvent* e)
+{
+    if (!e->spontaneous())
+        painted_ = false;
+    TForm::showEvent(e);
+}
+
+void TSplashForm::paintEvent(QPaintEvent* e)
+{
+    TForm::paintEvent(e);
+    painted_ = true;
+}
+
+void TSplashForm::showPainted(int waitLimitMs)
+{
+    show();
+    // A window is painted only once the window system has exposed it,
+    // which it tells through the event loop.
+    const auto onScreen = [this] { return painted_ && windowHandle() && windowHandle()->isExposed(); };
+    if (onScreen())
+        return;
+    QEventLoop wait;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (onScreen())
+            wait.quit();
+    });
+    QTimer::singleShot(waitLimitMs, &wait, &QEventLoop::quit);
+    poll.start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 } // namespace kemto::conversion

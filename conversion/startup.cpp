@@ -62,8 +62,7 @@ int runMainBlock(const StartupOptions& options)
     main->setConvertDialog(convert.get());
     main->setSubsystemWindows(options.windows);
 
-    splash->show();
-    splash->repaint();
+    splash->showPainted();
     if (observer.splashShown)
         observer.splashShown(*splash);
     busyCount(options.busyCount);

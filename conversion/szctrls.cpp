@@ -179,10 +179,11 @@ QSize TFormSizer::clientSize() const
 {
     if (!form_)
         return QSize();
-    // A main window's layout places its central widget only when it gets
-    // round to it; place it now so the client area is the present one.
+    // A main window's layout places its central widget (under the menu
+    // bar) only when it is first activated; before that the client area's
+    // size is not yet the one it will have.
     if (QLayout* l = form_->layout())
-        l->setGeometry(form_->rect());
+        l->activate();
     return clientWidget()->size();
 }
 

@@ -98,7 +98,7 @@ long double ConvertBackward(int degrees, int minutes, long double seconds)
     return seconds * (1.0L / 3600) + (degrees + minutes * (1.0L / 60));
 }
 
-std::optional<std::string> decimalToDmsText(std::string_view amount, char decimal)
+std::optional<TAngleAnswer> decimalToDms(std::string_view amount, char decimal, char thousands)
 {
     const auto value = readReal(amount, decimal);
     if (!value)
@@ -119,11 +119,19 @@ std::optional<std::string> decimalToDmsText(std::string_view amount, char decima
                 throw EIntOverflow();
         }
     }
-    return numtext::integerText(dms.degrees) + " degrees, " + numtext::integerText(dms.minutes) + " minutes, " + seconds
-           + " seconds";
+    TAngleAnswer a;
+    a.answer = numtext::integerText(dms.degrees) + " degrees, " + numtext::integerText(dms.minutes) + " minutes, "
+               + seconds + " seconds";
+    // The parts share the angle's sign, which kind "G" takes once, in front.
+    const bool negative = dms.degrees < 0 || dms.minutes < 0 || seconds.front() == '-';
+    if (seconds.front() == '-')
+        seconds.erase(0, 1);
+    a.handOn = (negative ? "-" : "") + numtext::integerText(dms.degrees < 0 ? -(long long)dms.degrees : dms.degrees)
+               + thousands + numtext::integerText(dms.minutes < 0 ? -dms.minutes : dms.minutes) + thousands + seconds;
+    return a;
 }
 
-std::optional<std::string> dmsToDecimalText(std::string_view amount, char decimal, char thousands)
+std::optional<TAngleAnswer> dmsToDecimal(std::string_view amount, char decimal, char thousands)
 {
     std::string_view text = amount;
     const bool negative = !text.empty() && text.front() == '-';
@@ -149,7 +157,10 @@ std::optional<std::string> dmsToDecimalText(std::string_view amount, char decima
     if (!degrees || !minutes || !seconds)
         return std::nullopt;
     const long double result = ConvertBackward(*degrees, *minutes, *seconds);
-    return (negative ? "-" : "") + fixedText(result, 6, decimal) + " degrees";
+    TAngleAnswer a;
+    a.handOn = (negative && result != 0 ? "-" : "") + fixedText(result, 6, decimal);
+    a.answer = (negative ? "-" : "") + fixedText(result, 6, decimal) + " degrees";
+    return a;
 }
 
 } // namespace kemto::conversion

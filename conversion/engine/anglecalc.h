@@ -32,16 +32,25 @@ TDms ConvertForward(long double value);
 // seconds/3600 + (degrees + minutes/60).
 long double ConvertBackward(int degrees, int minutes, long double seconds);
 
+// An angle converted, as the answer box shows it and as the next step of a
+// chain takes it on.
+struct TAngleAnswer {
+    std::string answer;
+    // Degrees, minutes and seconds in the form kind "G" reads
+    // ("[-]<d><thou><m><thou><s.ss>"), decimal degrees as a plain number.
+    std::string handOn;
+};
+
 // Kind "D": the amount text in decimal degrees to the answer
 // "<d> degrees, <m> minutes, <s.ss> seconds", the seconds rounded to
 // hundredths (a rounded 60.00 carries into the minutes, 60 minutes into the
 // degrees). Empty when the text does not read as a number.
-std::optional<std::string> decimalToDmsText(std::string_view amount, char decimal);
+std::optional<TAngleAnswer> decimalToDms(std::string_view amount, char decimal, char thousands);
 
 // Kind "G": the amount text "[-]degrees<thou>minutes<thou>seconds" to the
 // answer "[-]<d.dddddd> degrees". Empty when the text has fewer than two
 // thousands characters, a part does not read as a number, or a part after
 // the leading sign carries a minus of its own.
-std::optional<std::string> dmsToDecimalText(std::string_view amount, char decimal, char thousands);
+std::optional<TAngleAnswer> dmsToDecimal(std::string_view amount, char decimal, char thousands);
 
 } // namespace kemto::conversion

@@ -1,11 +1,14 @@
 #include "conversion/engine/convertreport.h"
 
 #include "conversion/engine/amount.h"
+#include "conversion/engine/anglecalc.h"
+#include "conversion/engine/tempgetter.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/numtext.h"
 #include "platform/core/version.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kemto::conversion {
 
@@ -18,10 +21,22 @@ std::string without(std::string text, char c)
 }
 
 // The last line of the table rows: how the rounding error of a digit string
-// comes about, "(.5/254)."
-std::string derivation(const std::string& digits, char decimal)
+// comes about, "(.5/254)."; nothing to derive for an unbounded error.
+std::string derivation(long double re, const std::string& digits, char decimal)
 {
+    if (std::isinf(re))
+        return noErrorText;
     return std::string("(") + decimal + "5/" + digits + ").";
+}
+
+// Blanks around the speller's words are no part of the spelled line (its
+// decimals end in one).
+std::string trimmed(const std::string& words)
+{
+    const std::size_t first = words.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return words.substr(first, words.find_last_not_of(' ') + 1 - first);
 }
 
 // One rounding-analysis row in its memo and print forms.
@@ -38,20 +53,21 @@ std::vector<Row> analysisRows(TCruncher& c, const TConversionRequest& q, bool am
     if (amountExact) {
         rows.push_back({"Entered Value\t\tExact\t\t\tExact", "Entered Value\t\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string tail = exponentText(c.inRE, d) + "\t\t\t" + derivation(c.stripAll(c.stripAll(c.inDigits)), d);
+        const std::string tail = errorText(c.inRE, d) + "\t\t\t"
+                                 + derivation(c.inRE, c.stripAll(c.stripAll(c.inDigits)), d);
         rows.push_back({"Entered Digits\t\t" + tail, "Entered Digits\t\t\t" + tail});
     }
     if (factorExact) {
         rows.push_back({"Conversion Factor\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string line = "Conversion Factor\t\t" + exponentText(c.facRE, d) + "\t\t\t"
-                                 + derivation(c.stripAll(q.factor), d);
+        const std::string line = "Conversion Factor\t\t" + errorText(c.facRE, d) + "\t\t\t"
+                                 + derivation(c.facRE, c.stripAll(q.factor), d);
         rows.push_back({line, line});
     }
     if (amountExact && factorExact) {
         rows.push_back({"Reported Value\t\tExact\t\t\tExact", "Reported Value\t\t\tExact\t\t\t\tExact"});
     } else {
-        const std::string tail = exponentText(c.ansRE, d) + "\t\t\t" + derivation(c.ansStripped, d);
+        const std::string tail = errorText(c.ansRE, d) + "\t\t\t" + derivation(c.ansRE, c.ansStripped, d);
         rows.push_back({"Reported Digits\t\t" + tail, "Reported Digits\t\t\t" + tail});
     }
     return rows;
@@ -110,9 +126,39 @@ std::string handOnOf(const TCruncher& c, int format)
     return text;
 }
 
+// The report's end: in a chain step the chain's earlier answer lines; then
+// the answer line, the lines that say how it was made, and the version
+// (in the printout the program's name and version; a chain step's printout
+// has no empty lines between them).
+void addReportEnd(TConversionResult& r, const TConversionRequest& q, const std::vector<std::string>& how)
+{
+    const std::string printVersionLine = printVersionPrefix + std::string(programVersion);
+    if (q.chainStep) {
+        r.memo.insert(r.memo.end(), q.chainHistory.begin(), q.chainHistory.end());
+        r.print.insert(r.print.end(), q.chainHistory.begin(), q.chainHistory.end());
+    }
+    r.memo.push_back(r.answerLine);
+    r.print.push_back(r.answerLine);
+    for (const std::string& line : how) {
+        r.memo.insert(r.memo.end(), {"", line});
+        if (!q.chainStep)
+            r.print.push_back("");
+        r.print.push_back(line);
+    }
+    r.memo.insert(r.memo.end(), {"", programVersion});
+    if (!q.chainStep)
+        r.print.push_back("");
+    r.print.push_back(printVersionLine);
+}
+
 } // namespace
 
 std::string exponentText(long double x, char decimal) { return numtext::scientificText(x, 4, decimal); }
+
+std::string errorText(long double re, char decimal)
+{
+    return std::isinf(re) ? std::string(noErrorText) : exponentText(re, decimal);
+}
 
 std::vector<std::string> openingLines(const std::string& fromName, const std::string& toName, const std::string& kind)
 {
@@ -129,7 +175,6 @@ std::vector<std::string> openingLines(const std::string& fromName, const std::st
 TConversionResult runConversion(const TConversionRequest& q, TNumString32& speller, const TCruncher::Notifier& notifier)
 {
     TConversionResult r;
-    const std::string printVersionLine = printVersionPrefix + std::string(programVersion);
     TCruncher c;
     c.decSep = q.decimal;
     c.thouSep = q.thousands;
@@ -141,6 +186,19 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
     if (!amount.ok()) {
         r.outcome = TConversionOutcome::notANumber;
         return r;
+    }
+    if (const TempCode* code = findTempCode(q.kind)) {
+        // No temperature lies below the absolute zero of its scale; a
+        // formula would still give a figure for it.
+        const std::string_view zeroText = absoluteZeroText(code->from);
+        if (amount.value < numtext::toReal(zeroText, '.')) {
+            std::string zero(zeroText);
+            std::replace(zero.begin(), zero.end(), '.', q.decimal);
+            r.outcome = TConversionOutcome::belowAbsoluteZero;
+            r.refusal = amount.text + " " + q.fromName + " is below absolute zero (" + zero + " " + q.fromName
+                        + "): no temperature is lower.";
+            return r;
+        }
     }
     const bool factorExact = q.signif == "E" || q.kind != "rg";
     try {
@@ -158,7 +216,7 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
         if (q.kind == "rg" && q.spelled) {
             // The engine's spellDigits is "0" for a zero amount, so the
             // words say what the user typed.
-            const std::string amountWords = (c.isNeg ? "minus " : "") + speller.convertnumber(c.spellDigits);
+            const std::string amountWords = (c.isNeg ? "minus " : "") + trimmed(speller.convertnumber(c.spellDigits));
             std::string answerWords;
             if (r.answer == TCruncher::reTooHighText) {
                 answerWords = r.answer;
@@ -169,12 +227,12 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
                 const bool negative = !digits.empty() && digits.front() == '-';
                 if (negative)
                     digits.erase(0, 1);
-                answerWords = (negative ? "minus " : "") + speller.convertnumber(digits);
+                answerWords = (negative ? "minus " : "") + trimmed(speller.convertnumber(digits));
             }
             spelledLine = amountWords + " " + q.fromName + " is equivalent to " + answerWords + " " + q.toName;
         }
 
-        r.answerLine = q.amount + " " + q.fromName + " is equivalent to: " + r.answer + " " + q.toName;
+        r.answerLine = amount.text + " " + q.fromName + " is equivalent to: " + r.answer + " " + q.toName;
         const std::string factorLine = q.kind == "rg"
                                            ? "Each " + q.singular + " = " + q.factorNote + " (" + q.factor + " E"
                                                  + numtext::integerText(q.power) + ") " + q.toName + q.decimal
@@ -196,15 +254,7 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
             r.memo.push_back("");
             r.print.push_back("");
         }
-        if (q.chainStep) {
-            r.memo.insert(r.memo.end(), q.chainHistory.begin(), q.chainHistory.end());
-            r.print.insert(r.print.end(), q.chainHistory.begin(), q.chainHistory.end());
-            r.memo.insert(r.memo.end(), {r.answerLine, "", factorLine, "", programVersion});
-            r.print.insert(r.print.end(), {r.answerLine, factorLine, printVersionLine});
-        } else {
-            r.memo.insert(r.memo.end(), {r.answerLine, "", factorLine, "", programVersion});
-            r.print.insert(r.print.end(), {r.answerLine, "", factorLine, "", printVersionLine});
-        }
+        addReportEnd(r, q, {factorLine});
         r.outcome = TConversionOutcome::done;
     } catch (const EConvertError&) {
         r = TConversionResult{};
@@ -213,6 +263,24 @@ TConversionResult runConversion(const TConversionRequest& q, TNumString32& spell
         r = TConversionResult{};
         r.outcome = TConversionOutcome::parameterError;
     }
+    return r;
+}
+
+TConversionResult runAngleConversion(const TConversionRequest& q)
+{
+    TConversionResult r;
+    const std::string amount = amountText(q.amount);
+    const std::optional<TAngleAnswer> a = q.kind == "D" ? decimalToDms(amount, q.decimal, q.thousands)
+                                                        : dmsToDecimal(amount, q.decimal, q.thousands);
+    if (!a) {
+        r.outcome = TConversionOutcome::angleNotRead;
+        return r;
+    }
+    r.answer = a->answer;
+    r.handOn = a->handOn;
+    r.answerLine = amount + " " + q.fromName + " is equivalent to: " + r.answer + " " + q.toName;
+    addReportEnd(r, q, {});
+    r.outcome = TConversionOutcome::done;
     return r;
 }
 

@@ -39,10 +39,12 @@ struct TConversionRequest {
 };
 
 enum class TConversionOutcome {
-    done,           // an answer was made
-    notANumber,     // "Cannot convert what you entered number to a number."
-    rounderProblem, // the engine could not read a text it needs
-    parameterError, // an integer error inside the engine
+    done,              // an answer was made
+    notANumber,        // "Cannot convert what you entered number to a number."
+    rounderProblem,    // the engine could not read a text it needs
+    parameterError,    // an integer error inside the engine
+    belowAbsoluteZero, // a temperature below its scale's zero: refusal says so
+    angleNotRead,      // "The input value did not convert"
 };
 
 struct TConversionResult {
@@ -57,6 +59,7 @@ struct TConversionResult {
     std::vector<std::string> memo;  // the report for the memo
     std::vector<std::string> print; // the report for the printer
     std::string answerLine;         // the line the chain history gets
+    std::string refusal;            // why a temperature was refused
 };
 
 // The first column of the rounding-analysis rows and the heading of its
@@ -69,6 +72,11 @@ inline constexpr const char* analysisErrorHeading = "Rounding Error";
 inline constexpr const char* notANumberText = "Cannot convert what you entered number to a number.";
 inline constexpr const char* rounderProblemText = "Rounder had problem with string to float.";
 inline constexpr const char* parameterErrorText = "Combination of parameters caused an error.";
+inline constexpr const char* angleNotReadText = "The input value did not convert";
+
+// What the rounding analysis and the tabular report write for an error
+// they have no figure for (a zero that is not exact).
+inline constexpr const char* noErrorText = "nil";
 
 // The report's first lines when a conversion is handed to the dialog:
 // "Converting from <from> to <to>" and, for the angle kinds "D" and "G",
@@ -78,12 +86,23 @@ std::vector<std::string> openingLines(const std::string& fromName, const std::st
 // Runs one conversion; speller writes the spelled-out line (its characters
 // are set to the request's). notifier receives the engine's "R.E. too
 // high" message while the answer is made. Floating-point failures of the
-// engine (overflow, underflow, division) pass to the caller.
+// engine (overflow, underflow, division) pass to the caller. A temperature
+// below the absolute zero of its scale is refused before the engine sees
+// it.
 TConversionResult runConversion(const TConversionRequest& request, TNumString32& speller,
                                 const TCruncher::Notifier& notifier);
+
+// Runs one conversion of an angle record (kind "D" or "G"): the answer, what
+// a chain step hands on, and a report as the other conversions have it
+// (the chain's earlier lines in a chain step, the answer line, the version).
+TConversionResult runAngleConversion(const TConversionRequest& request);
 
 // x in exponent form with five significant digits and a signed exponent of
 // at least two digits (1.9685E-03).
 std::string exponentText(long double x, char decimal);
+
+// A relative rounding error as the reports write it: exponentText, or
+// noErrorText for an unbounded one.
+std::string errorText(long double re, char decimal);
 
 } // namespace kemto::conversion

@@ -37,8 +37,8 @@ int subChecked(int a, int b)
 // a value of this engine.
 constexpr int maxExpansion = 5000;
 
-// A zero amount is carried as 1E-21, exact, so that its digits still make a
-// digit string.
+// A zero amount is carried as 1E-21, so that its digits still make a digit
+// string.
 std::string zeroStandIn(char decSep)
 {
     std::string s(1, decSep);
@@ -82,27 +82,6 @@ void groupInteger(std::string& s, std::size_t decAt, char sep)
 
 // The answer keeps at most twelve significant digits.
 constexpr std::size_t mantissaDigits = 12;
-
-// A signed decimal text with a point ("-2458.35") as an exact decimal.
-exact::Decimal decimalOfText(std::string_view text)
-{
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative)
-        text.remove_prefix(1);
-    std::string digits;
-    long long exp = 0;
-    bool fraction = false;
-    for (char c : text) {
-        if (c == '.') {
-            fraction = true;
-        } else {
-            digits += c;
-            if (fraction)
-                --exp;
-        }
-    }
-    return exact::makeDecimal(digits, exp, negative);
-}
 
 } // namespace
 
@@ -185,10 +164,12 @@ void TCruncher::loadValues(const std::string& value, bool inputExact, int roundi
     if (significance != "E")
         numtext::toInt(significance);
 
-    // Zero times anything is exactly zero, whatever the conversion.
+    // Zero times a factor is zero; the amount is exact only when the user
+    // says so. A zero temperature is a point of its scale, taken as exact.
     if (numtext::readsAsZero(test, decSep)) {
         isZero = true;
-        inExact = true;
+        if (code != "rg")
+            inExact = true;
         inValue = zeroStandIn(decSep);
     }
 
@@ -419,6 +400,10 @@ void TCruncher::makeVal()
     stripAll(amount, inDigits);
     if (inExact) {
         inRE = exactRE;
+    } else if (isZero) {
+        // Its digits are zeros: relative to the value they say nothing.
+        inDigits = "0";
+        inRE = unboundedRE;
     } else {
         if (ambigZeros > 0)
             inDigits.erase(inDigits.size() - std::min<std::size_t>(inDigits.size(), std::size_t(ambigZeros)));
@@ -460,7 +445,7 @@ void TCruncher::makeVal()
             // (v × mul + offset) / div
             const exact::Decimal n = exact::add(exact::multiply(v,
                                                                 exact::makeDecimal(numtext::integerText(code->mul), 0)),
-                                                decimalOfText(code->offset));
+                                                exact::decimalOfText(code->offset));
             if (code->div == 1)
                 answer = n;
             else if (code->div == 5)

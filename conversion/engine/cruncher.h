@@ -64,6 +64,10 @@ public:
                                                          "Please click \"Exact\" button or add significant digits.";
     // The stand-in error of an exact value.
     static constexpr long double exactRE = 1E-19L;
+    // The relative error of a zero that is not exact: half a unit of its
+    // last digit divided by nothing, unbounded (inRE and ansRE of a zero
+    // amount times a factor; reports write no figure for it).
+    static constexpr long double unboundedRE = __builtin_huge_vall();
 
     TCruncher() = default;
 
@@ -88,7 +92,7 @@ public:
     long double facValue = 0; // factor text times ten to facPower
     bool isNeg = false;       // amount (for "rg") or temperature result negative
     bool isSci = false;       // amount written in scientific notation
-    bool isZero = false;      // amount is zero
+    bool isZero = false;      // amount is zero (exact by itself for a temperature only)
     int zerosAdded = 0;       // zeros appended while expanding scientific notation
     std::string spellDigits;  // the amount for the number speller
 

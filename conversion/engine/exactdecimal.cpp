@@ -49,6 +49,26 @@ Decimal makeDecimal(std::string_view digits, long long exp, bool negative)
     return d;
 }
 
+Decimal decimalOfText(std::string_view text)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    std::string digits;
+    long long exp = 0;
+    bool fraction = false;
+    for (char c : text) {
+        if (c == '.') {
+            fraction = true;
+        } else {
+            digits += c;
+            if (fraction)
+                --exp;
+        }
+    }
+    return makeDecimal(digits, exp, negative);
+}
+
 Decimal multiply(const Decimal& a, const Decimal& b)
 {
     Decimal r;

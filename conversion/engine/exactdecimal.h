@@ -35,6 +35,8 @@ struct Decimal {
 // digits (decimal digits only) times ten to exp; leading and trailing zeros
 // are taken off.
 Decimal makeDecimal(std::string_view digits, long long exp, bool negative = false);
+// A signed decimal text with a point and no exponent ("-2458.35").
+Decimal decimalOfText(std::string_view text);
 Decimal multiply(const Decimal& a, const Decimal& b);
 Decimal add(const Decimal& a, const Decimal& b);
 // a divided by a divisor from 1 to 9, with digits down to ten to minExp;

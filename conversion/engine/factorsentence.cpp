@@ -1,5 +1,6 @@
 #include "conversion/engine/factorsentence.h"
 
+#include "conversion/engine/exactdecimal.h"
 #include "conversion/engine/tempgetter.h"
 #include "platform/core/numtext.h"
 
@@ -35,6 +36,17 @@ std::string formatOffset(long double value, char thousands, char decimal)
     }
     return (negative ? "-" : "") + grouped + decimal + fraction;
 }
+
+namespace {
+
+// The box shows a zero point with four decimals; only one that ends within
+// them is shown exactly (32 and 273.15 are, -17.7778 is -17.777… cut).
+bool zeroPointShownExactly(const TempCode& code)
+{
+    return !exact::divide(exact::decimalOfText(code.offset), code.div, -4).cutShort;
+}
+
+} // namespace
 
 Sentence buildSentence(const FactorRow& row, char decimal, char thousands)
 {
@@ -85,8 +97,11 @@ Sentence buildSentence(const FactorRow& row, char decimal, char thousands)
         s.edFactor = formatOffset(zero.value_or(0), thousands, decimal);
     }
 
+    // "(exactly)" only where the figure shown is the exact one.
+    const TempCode* code = findTempCode(s.kindCode);
+    const bool shownExactly = row.signif == "E" && (!code || zeroPointShownExactly(*code));
     s.edFromName = sourceName;
-    s.edTargname = row.targetUnit + (row.signif == "E" ? std::string(" (exactly).") : std::string(1, decimal));
+    s.edTargname = row.targetUnit + (shownExactly ? std::string(" (exactly).") : std::string(1, decimal));
     return s;
 }
 

@@ -56,6 +56,18 @@ const std::array<TempCode, tempCodeCount> tempCodes = {{
      9},
 }};
 
+std::string_view absoluteZeroText(TempScale scale)
+{
+    switch (scale) {
+    case S::Fahrenheit: return "-459.67";
+    case S::Celsius:
+    case S::Centigrade: return "-273.15";
+    case S::Kelvin:
+    case S::Rankine: break;
+    }
+    return "0";
+}
+
 std::optional<TempScale> tempScaleOf(std::string_view unitName)
 {
     for (const auto& s : tempScaleNames)

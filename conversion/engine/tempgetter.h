@@ -33,6 +33,10 @@ inline constexpr std::array<TempScaleName, 5> tempScaleNames = {{
 // The scale a unit's long name names (compared exactly, case included).
 std::optional<TempScale> tempScaleOf(std::string_view unitName);
 
+// Absolute zero on a scale, as the number text the scale writes it in
+// ("-459.67", "-273.15", "0"); no temperature lies below it.
+std::string_view absoluteZeroText(TempScale scale);
+
 struct TempCode {
     std::string_view code;
     TempScale from;

@@ -405,6 +405,12 @@ void TDBGrid::DefaultDrawDataCell(QPainter& painter, const QRect& rect, TField& 
 
 void TDBGrid::followTable()
 {
+    // A row the user chose in the view is already where the view put it,
+    // and the view highlights it itself once its current row is set. Moving
+    // or scrolling it now (the table telling of the move it was asked for)
+    // would leave the highlight on whatever row then lies under the mouse.
+    if (inViewChange_)
+        return;
     TTable* t = model_->table();
     const int row = t ? int(t->CurrentRow()) : -1;
     following_ = true;
@@ -470,6 +476,16 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent* e)
+{
+    // The view would scroll a row the grid's edge cuts into view a moment
+    // after it is clicked, moving another row under the mouse.
+    const bool autoScrolls = hasAutoScroll();
+    setAutoScroll(false);
+    QTableView::mousePressEvent(e);
+    setAutoScroll(autoScrolls);
 }
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* e)

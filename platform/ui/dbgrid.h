@@ -4,7 +4,10 @@
 // copy of the table beyond the texts of the rows on screen.
 //
 // - The grid's current row follows the table, and the table follows the
-//   row the user selects (TTable::MoveToRow).
+//   row the user selects (TTable::MoveToRow); the highlighted row is
+//   always the table's current row. A row clicked stays where it is, even
+//   when the grid's edge cuts it, so the next click (of a double click
+//   too) lands on the same row; keys and seeks scroll it into view.
 // - With Editing on, a cell of a column that is not read-only is edited in
 //   place (typing or F2); the value is set through the field and posted at
 //   once. A value the field refuses shows the field's error and changes
@@ -136,6 +139,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QValidator>
 
 namespace kemto::ui {
@@ -24,8 +25,10 @@ public:
         case TEditCharCase::ecNormal: break;
         }
         const int max = edit_->maxLength_;
-        if (edit_->userInput_ && max > 0 && input.size() > max && input.size() > edit_->lengthBefore_)
+        if (edit_->userInput_ && max > 0 && input.size() > max && input.size() > edit_->lengthBefore_) {
+            edit_->refusedFull_ = true;
             return Invalid;
+        }
         return Acceptable;
     }
 
@@ -61,11 +64,18 @@ void TEdit::asUserInput(F&& base)
     const bool outer = !userInput_;
     if (outer) {
         userInput_ = true;
+        refusedFull_ = false;
         lengthBefore_ = int(text().size());
     }
     base();
-    if (outer)
-        userInput_ = false;
+    if (!outer)
+        return;
+    userInput_ = false;
+    if (refusedFull_ && OnFull) {
+        refusedFull_ = false;
+        auto h = OnFull;
+        guarded(h);
+    }
 }
 
 void TEdit::textChangedHere(const QString&)
@@ -139,9 +149,30 @@ void TEdit::mousePressEvent(QMouseEvent* e)
     }
 }
 
+void TEdit::showEvent(QShowEvent* e)
+{
+    QLineEdit::showEvent(e);
+    // A box is shown again with its window (each showing of a dialog).
+    if (!e->spontaneous())
+        focusedSinceShown_ = false;
+}
+
 void TEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    const bool first = !focusedSinceShown_;
+    focusedSinceShown_ = true;
+    switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: selectAll(); break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::OtherFocusReason:
+        if (first)
+            selectAll();
+        break;
+    default: break;
+    }
     if (OnEnter) {
         auto h = OnEnter;
         guarded(h);

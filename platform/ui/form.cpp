@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace kemto::ui {
 
@@ -61,6 +62,53 @@ void TForm::applyFrame()
     setWindowFlags(f);
     if (wasVisible)
         show();
+}
+
+bool TForm::canMinimise() const
+{
+    return (borderIcons_ & biMinimize) && borderStyle_ != TBorderStyle::bsDialog
+           && borderStyle_ != TBorderStyle::bsNone;
+}
+
+namespace {
+
+// Shows a minimised window again, once the window system has finished
+// minimising it.
+void restoreSoon(QWidget* w)
+{
+    QTimer::singleShot(0, w, [w] {
+        if (!w->isVisible() || !(w->windowState() & Qt::WindowMinimized))
+            return;
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+}
+
+class MinimiseRefusal : public QObject {
+public:
+    explicit MinimiseRefusal(QWidget* w) : QObject(w) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && watched == parent())
+            if (auto* w = static_cast<QWidget*>(watched); w->windowState() & Qt::WindowMinimized)
+                restoreSoon(w);
+        return false;
+    }
+};
+
+} // namespace
+
+void refuseMinimising(QWidget* window) { window->installEventFilter(new MinimiseRefusal(window)); }
+
+void TForm::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !canMinimise())
+        restoreSoon(this);
 }
 
 int TForm::ShowModal() { return exec(); }
@@ -166,11 +214,14 @@ bool TResizeHandler::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == parent() && handler) {
         // A form's layout (a main window's) places its children only after
-        // the filters have seen the resize; place them first, so that the
+        // the filters have seen the resize; let it take the resize first
+        // (the menu bar on top, the client area under it), so that the
         // handler sees the new client area.
         auto* form = static_cast<QWidget*>(watched);
-        if (QLayout* l = form->layout())
-            l->setGeometry(form->rect());
+        if (QLayout* l = form->layout()) {
+            l->invalidate();
+            l->activate();
+        }
         auto h = handler;
         guarded(h);
     }

@@ -6,6 +6,12 @@
 // Keys: Enter presses the focused button, or else the default button, even
 // when that button is hidden (the conversion dialog's hidden OK); Escape
 // presses the cancel button and does nothing when the form has none.
+//
+// Frame: the border style and icons become the window's flags, which the
+// window system is asked to honour (a fixed size, which buttons the title
+// bar carries). Some window managers draw every button whatever a window
+// asks; a form without a minimise box then comes back at once when it is
+// minimised, so a modal dialog cannot vanish and leave its owner blocked.
 
 #include "platform/ui/events.h"
 
@@ -65,10 +71,14 @@ public:
 
     void done(int result) override;
 
+    // The frame has a minimise box.
+    bool canMinimise() const;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
@@ -83,6 +93,10 @@ private:
 
 // Centres a window on the screen it lies on (or the primary screen).
 void centerOnScreen(QWidget* w);
+
+// Brings a window that has no minimise box back whenever it is minimised
+// (the message boxes; a TForm does so by its own frame).
+void refuseMinimising(QWidget* window);
 
 // A form's own resize handler (Delphi's OnResize), kept beside any window
 // by a small helper object. The form sizer (conversion/szctrls.h) installs

@@ -1,6 +1,7 @@
 #include "platform/ui/msgbox.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/help.h"
 
@@ -82,6 +83,7 @@ int showRealBox(const TMessageRecord& box)
     if (!parent)
         parent = QApplication::activeWindow();
     QMessageBox mb(parent);
+    refuseMinimising(&mb);
     mb.setWindowTitle(box.caption);
     mb.setTextFormat(Qt::PlainText); // a message never turns into markup
     mb.setText(box.text);

@@ -240,16 +240,57 @@ TEST_F(ConvertDialog, ExactConvertsWithTheAmountExactOnce)
     EXPECT_TRUE(dlg->roundedAnswerButton->isChecked());
 }
 
-TEST_F(ConvertDialog, ZeroAmountIsReportedAsTheExactAmountItIsTaken)
+TEST_F(ConvertDialog, AZeroAmountIsExactOnlyWhenSaidSo)
 {
     open(milesToKm);
     configure(1, 0, /*analysis=*/true);
-    EXPECT_EQ(convert("0"), "0");
+    EXPECT_EQ(convert("0.00"), "0");
+    EXPECT_FALSE(dlg->exactAnswerButton->isChecked());
+    EXPECT_TRUE(dlg->roundedAnswerButton->isChecked());
+    // Relative to zero its digits say nothing: no figure for either error.
+    EXPECT_THAT(memo().mid(1, 3), ElementsAre("Entered Digits\t\tnil\t\t\tnil", "Conversion Factor\t\tExact\t\t\tExact",
+                                              "Reported Digits\t\tnil\t\t\tnil"));
+    EXPECT_THAT(dlg->printBuffer.mid(1, 3),
+                ElementsAre("Entered Digits\t\t\tnil\t\t\tnil", "Conversion Factor\t\tExact\t\t\t\tExact",
+                            "Reported Digits\t\t\tnil\t\t\tnil"));
+
+    type("0");
+    click(dlg->BitBtn4);
+    EXPECT_EQ(dlg->AnswerEdit->text(), "0");
     EXPECT_TRUE(dlg->exactAnswerButton->isChecked());
-    EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
     EXPECT_THAT(memo().mid(1, 3),
                 ElementsAre("Entered Value\t\tExact\t\t\tExact", "Conversion Factor\t\tExact\t\t\tExact",
                             "Reported Value\t\tExact\t\t\tExact"));
+}
+
+TEST_F(ConvertDialog, TheAmountBoxSaysWhenItIsFull)
+{
+    open(milesToKm);
+    type("0.000000000000001234");
+    EXPECT_EQ(dlg->Edit1->text(), "0.00000000000000");
+    EXPECT_EQ(dlg->pnlBoxHint->Caption(), "The amount box holds at most 16 characters: the rest was not taken.");
+
+    kemto::ui::Application().setHint(QString());
+    QApplication::clipboard()->setText("12345678901234567");
+    dlg->Edit1->selectAll();
+    QTest::keyClick(dlg->Edit1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dlg->Edit1->text(), "0.00000000000000") << "a paste that does not fit is refused whole";
+    EXPECT_EQ(dlg->pnlBoxHint->Caption(), "The amount box holds at most 16 characters: the rest was not taken.");
+}
+
+TEST_F(ConvertDialog, APastedAmountLosesTheBlanksAndLineEndsAroundIt)
+{
+    open(milesToKm);
+    configure(1, 0);
+    for (const char* pasted : {"12.3\n", "\t12.3\r\n", " 12.3 "}) {
+        type(QString());
+        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        QTest::keyClick(dlg->Edit1, Qt::Key_V, Qt::ControlModifier);
+        click(dlg->BitBtn2);
+        EXPECT_TRUE(boxes->empty()) << boxes->last().text.toStdString();
+        EXPECT_EQ(dlg->AnswerEdit->text(), "19.8") << pasted;
+        EXPECT_EQ(memo().first(), "12.3 miles is equivalent to: 19.8 kilometers") << pasted;
+    }
 }
 
 TEST_F(ConvertDialog, EnterConvertsThroughTheHiddenDefaultButton)
@@ -285,12 +326,11 @@ TEST_F(ConvertDialog, SpelledLineForPositiveAndNegativeAmounts)
     open(milesToKm);
     configure(1, 0, false, /*spelled=*/true);
     convert("12.3");
-    EXPECT_EQ(memo().first(), "twelve point three  miles is equivalent to nineteen point eight  kilometers");
+    EXPECT_EQ(memo().first(), "twelve point three miles is equivalent to nineteen point eight kilometers");
     EXPECT_EQ(memo().at(1), "");
     convert("-12.3");
     EXPECT_EQ(dlg->AnswerEdit->text(), "-19.8");
-    EXPECT_EQ(memo().first(),
-              "minus twelve point three  miles is equivalent to minus nineteen point eight  kilometers");
+    EXPECT_EQ(memo().first(), "minus twelve point three miles is equivalent to minus nineteen point eight kilometers");
     EXPECT_EQ(dlg->printBuffer.first(), memo().first());
 }
 
@@ -300,8 +340,8 @@ TEST_F(ConvertDialog, SpelledLineOfBlanksFormatAndZeroAmount)
     configure(1, 3, false, /*spelled=*/true);
     convert("1,234.5");
     EXPECT_EQ(dlg->AnswerEdit->text(), "1 986.7");
-    EXPECT_EQ(memo().first(), "one thousand two hundred thirty four point five  miles is equivalent to one "
-                              "thousand nine hundred eighty six point seven  kilometers");
+    EXPECT_EQ(memo().first(), "one thousand two hundred thirty four point five miles is equivalent to one "
+                              "thousand nine hundred eighty six point seven kilometers");
     type("0");
     click(dlg->BitBtn4);
     EXPECT_THAT(memo().first().toStdString(), ::testing::StartsWith("zero miles is equivalent to "));
@@ -381,9 +421,74 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"Letters", milesToKm, "abc", "Cannot convert what you entered number to a number."},
         FailureRow{"TwoDecimals", milesToKm, "1.2.3", "Cannot convert what you entered number to a number."},
         FailureRow{"Blanks", milesToKm, "  ", "Cannot convert what you entered number to a number."},
+        // A thousands character out of its place would read as another number.
+        FailureRow{"ThousandsInAGroupOfOne", milesToKm, "12,3", "Cannot convert what you entered number to a number."},
+        FailureRow{"ThousandsEverywhere", milesToKm, "1,2,3", "Cannot convert what you entered number to a number."},
         // The amount reads as a number, but its significance cannot be read.
         FailureRow{"BadSignificance", {"miles", "kilometers", "rg", "mile", "x", "1.609344", 0, false}, "12.3",
                    "Rounder had problem with string to float."}),
+    RowName());
+// clang-format on
+
+TEST_F(ConvertDialog, APointIsNoThousandsCharacterBetweenDigitsInCommaMode)
+{
+    useCommaAsDecimal();
+    open({.from = "miles", .to = "kilometers", .singular = "mile", .signif = "E", .factor = "1,609344"});
+    configure(1, 0);
+    convert("12.3");
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->last().text, "Cannot convert what you entered number to a number.");
+    EXPECT_TRUE(dlg->AnswerEdit->text().isEmpty());
+    EXPECT_EQ(convert("1.234,5"), "1.986,7");
+}
+
+// --- Temperatures below absolute zero ------------------------------------------
+
+struct TemperatureRow : NamedRow {
+    const char* from;
+    const char* to;
+    const char* kind;
+    const char* amount;
+    const char* refusal; // nullptr: converts
+};
+
+using ConvertTemperature = WithRows<ConvertDialog, TemperatureRow>;
+
+TEST_P(ConvertTemperature, BelowAbsoluteZeroIsRefused)
+{
+    const TemperatureRow& row = GetParam();
+    open({.from = row.from, .to = row.to, .kind = row.kind, .singular = "degree", .signif = "E", .factor = "1.0000"});
+    configure(1, 0);
+    const QString answer = convert(QString::fromUtf8(row.amount));
+    if (!row.refusal) {
+        EXPECT_TRUE(boxes->empty());
+        EXPECT_FALSE(answer.isEmpty());
+        return;
+    }
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->last().text, QString::fromUtf8(row.refusal));
+    EXPECT_TRUE(answer.isEmpty());
+    EXPECT_EQ(memo(), QStringList{QString::fromUtf8(row.refusal)});
+    EXPECT_FALSE(dlg->calcDone);
+    EXPECT_TRUE(chain.lastAnswer().empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, ConvertTemperature,
+    ::testing::Values(
+        TemperatureRow{"Fahrenheit", "fahrenheit degrees (temperature)", "celsius degrees (temperature)", "fc", "-500",
+                       "-500 fahrenheit degrees (temperature) is below absolute zero (-459.67 fahrenheit degrees "
+                       "(temperature)): no temperature is lower."},
+        TemperatureRow{"Kelvin", "kelvin", "celsius degrees (temperature)", "kc", "-5",
+                       "-5 kelvin is below absolute zero (0 kelvin): no temperature is lower."},
+        TemperatureRow{"Rankine", "rankine degrees", "fahrenheit degrees (temperature)", "rf", "-10",
+                       "-10 rankine degrees is below absolute zero (0 rankine degrees): no temperature is lower."},
+        TemperatureRow{"Celsius", "celsius degrees (temperature)", "kelvin", "ck", "-273.16",
+                       "-273.16 celsius degrees (temperature) is below absolute zero (-273.15 celsius degrees "
+                       "(temperature)): no temperature is lower."},
+        TemperatureRow{"AbsoluteZeroItself", "fahrenheit degrees (temperature)", "kelvin", "fk", "-459.67", nullptr},
+        TemperatureRow{"ZeroKelvin", "kelvin", "rankine degrees", "kr", "0", nullptr}),
     RowName());
 // clang-format on
 
@@ -406,11 +511,12 @@ struct AngleRow : NamedRow {
     const char* kind;
     const char* amount;
     const char* answer;
+    const char* handOn;
 };
 
 using ConvertAngle = WithRows<ConvertDialog, AngleRow>;
 
-TEST_P(ConvertAngle, AnswerWithoutReport)
+TEST_P(ConvertAngle, AnswerAndItsReport)
 {
     const AngleRow& row = GetParam();
     open({.from = "degrees",
@@ -420,33 +526,47 @@ TEST_P(ConvertAngle, AnswerWithoutReport)
           .signif = "E",
           .factor = "1.0",
           .found = true});
-    dlg->Note2->setPlainText("Converting from degrees to degrees minutes seconds");
-    EXPECT_EQ(convert(QString::fromUtf8(row.amount)), QString::fromUtf8(row.answer));
+    const QString answer = QString::fromUtf8(row.answer);
+    EXPECT_EQ(convert(QString::fromUtf8(row.amount)), answer);
     EXPECT_TRUE(boxes->empty());
-    EXPECT_EQ(dlg->Note2->toPlainText(), "Converting from degrees to degrees minutes seconds");
-    EXPECT_TRUE(dlg->printBuffer.isEmpty());
-    EXPECT_FALSE(dlg->calcDone);
+    // The box shows the start of the answer, however long.
+    EXPECT_EQ(dlg->AnswerEdit->cursorPosition(), 0);
+    const QString line = QString::fromUtf8(row.amount) + " degrees is equivalent to: " + answer
+                         + " degrees minutes seconds";
+    EXPECT_EQ(memo(), QStringList({line, "", "4.1.2"}));
+    EXPECT_EQ(dlg->printBuffer, QStringList({line, "", "Conversion Kemto Freeware Version 4.1.2"}));
+    EXPECT_FALSE(dlg->exactAnswerButton->isChecked());
+    EXPECT_FALSE(dlg->roundedAnswerButton->isChecked());
+    // Chain hands the angle on as the other kind reads it.
+    EXPECT_TRUE(dlg->calcDone);
+    EXPECT_EQ(chain.lastAnswer(), row.handOn);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dialog, ConvertAngle,
-    ::testing::Values(AngleRow{"DecimalToDms", "D", "231.2343", "231 degrees, 14 minutes, 3.48 seconds"},
-                      AngleRow{"NegativeDecimalToDms", "D", "-76.3421", "-76 degrees, -20 minutes, -31.56 seconds"},
-                      AngleRow{"HalfDegreeNegative", "D", "-12.5", "-12 degrees, -30 minutes, 0.00 seconds"},
-                      AngleRow{"WholeDegrees", "D", "13", "13 degrees, 0 minutes, 0.00 seconds"},
+    ::testing::Values(AngleRow{"DecimalToDms", "D", "231.2343", "231 degrees, 14 minutes, 3.48 seconds", "231,14,3.48"},
+                      AngleRow{"NegativeDecimalToDms", "D", "-76.3421", "-76 degrees, -20 minutes, -31.56 seconds",
+                               "-76,20,31.56"},
+                      AngleRow{"HalfDegreeNegative", "D", "-12.5", "-12 degrees, -30 minutes, 0.00 seconds",
+                               "-12,30,0.00"},
+                      AngleRow{"WholeDegrees", "D", "13", "13 degrees, 0 minutes, 0.00 seconds", "13,0,0.00"},
                       // Whole minutes stay whole: no "14 minutes, 60.00 seconds".
-                      AngleRow{"QuarterDegree", "D", "10.25", "10 degrees, 15 minutes, 0.00 seconds"},
-                      AngleRow{"ThreeQuarters", "D", "10.75", "10 degrees, 45 minutes, 0.00 seconds"},
-                      AngleRow{"NegativeQuarter", "D", "-0.25", "0 degrees, -15 minutes, 0.00 seconds"},
-                      AngleRow{"MinuteJustUnderInBinary", "D", "12.2", "12 degrees, 12 minutes, 0.00 seconds"},
-                      AngleRow{"SecondsJustUnderAMinute", "D", "12.5833", "12 degrees, 34 minutes, 59.88 seconds"},
+                      AngleRow{"QuarterDegree", "D", "10.25", "10 degrees, 15 minutes, 0.00 seconds", "10,15,0.00"},
+                      AngleRow{"ThreeQuarters", "D", "10.75", "10 degrees, 45 minutes, 0.00 seconds", "10,45,0.00"},
+                      AngleRow{"NegativeQuarter", "D", "-0.25", "0 degrees, -15 minutes, 0.00 seconds", "-0,15,0.00"},
+                      AngleRow{"MinuteJustUnderInBinary", "D", "12.2", "12 degrees, 12 minutes, 0.00 seconds",
+                               "12,12,0.00"},
+                      AngleRow{"SecondsJustUnderAMinute", "D", "12.5833", "12 degrees, 34 minutes, 59.88 seconds",
+                               "12,34,59.88"},
                       // 59.9964 seconds shown to hundredths is the next minute, here the next degree.
-                      AngleRow{"SecondsRollIntoTheDegree", "D", "0.999999", "1 degrees, 0 minutes, 0.00 seconds"},
-                      AngleRow{"NegativeSecondsRollOver", "D", "-12.999999", "-13 degrees, 0 minutes, 0.00 seconds"},
-                      AngleRow{"DmsToDecimal", "G", "47,23,19.5", "47.388750 degrees"},
-                      AngleRow{"NegativeDmsToDecimal", "G", "-123,17,19", "-123.288611 degrees"},
-                      AngleRow{"NegativeUnderOneDegree", "G", "-0,30,0", "-0.500000 degrees"}),
+                      AngleRow{"SecondsRollIntoTheDegree", "D", "0.999999", "1 degrees, 0 minutes, 0.00 seconds",
+                               "1,0,0.00"},
+                      AngleRow{"NegativeSecondsRollOver", "D", "-12.999999", "-13 degrees, 0 minutes, 0.00 seconds",
+                               "-13,0,0.00"},
+                      AngleRow{"DmsToDecimal", "G", "47,23,19.5", "47.388750 degrees", "47.388750"},
+                      AngleRow{"NegativeDmsToDecimal", "G", "-123,17,19", "-123.288611 degrees", "-123.288611"},
+                      AngleRow{"NegativeUnderOneDegree", "G", "-0,30,0", "-0.500000 degrees", "-0.500000"}),
     RowName());
 // clang-format on
 

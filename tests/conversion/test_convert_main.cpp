@@ -163,25 +163,65 @@ TEST_F(ConvertFromMain, AngleRowsOfTheCatalogue)
     selectFactor("degrees, minutes, seconds");
     convertWith([&] {
         EXPECT_EQ(convert->convKind, "D");
+        EXPECT_THAT(memo().first().toStdString(), ::testing::StartsWith("Converting from degrees (angle)"));
         EXPECT_EQ(ok("231.2343"), "231 degrees, 14 minutes, 3.48 seconds");
         EXPECT_EQ(ok("-76.3421"), "-76 degrees, -20 minutes, -31.56 seconds");
-        EXPECT_THAT(memo().first().toStdString(), ::testing::StartsWith("Converting from degrees (angle)"));
+        // The report and the printout are of the angle converted.
+        const QString line = "-76.3421 degrees (angle) is equivalent to: -76 degrees, -20 minutes, -31.56 seconds "
+                             "degrees, minutes, seconds";
+        EXPECT_EQ(memo(), QStringList({line, "", "4.1.2"}));
+        EXPECT_EQ(convert->printBuffer, QStringList({line, "", "Conversion Kemto Freeware Version 4.1.2"}));
+        click(convert->smartButton);
     });
-    search("degrees, minutes, seconds");
+    // Chain hands the angle on in the form the next record reads.
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), "degrees, minutes, seconds");
+    EXPECT_EQ(lastAnswer(), "-76,20,31.56");
     selectFactor("degrees (angle)");
     convertWith([&] {
         EXPECT_EQ(convert->convKind, "G");
+        EXPECT_EQ(convert->Edit1->text(), "-76,20,31.56");
+        click(convert->BitBtn2);
+        EXPECT_EQ(convert->AnswerEdit->text(), "-76.342100 degrees");
+        // A chain step: the earlier step's line, then its own.
+        ASSERT_EQ(history().size(), 2);
+        ASSERT_GE(memo().size(), 2);
+        EXPECT_EQ(memo().first(), history().first());
+        EXPECT_EQ(memo().at(1), "-76,20,31.56 degrees, minutes, seconds is equivalent to: -76.342100 degrees degrees "
+                                "(angle)");
         EXPECT_EQ(ok("47,23,19.5"), "47.388750 degrees");
         EXPECT_EQ(ok("-123,17,19"), "-123.288611 degrees");
         EXPECT_TRUE(boxes->empty());
         ok("47,23");
         EXPECT_EQ(boxes->last().text, "The input value did not convert");
         EXPECT_EQ(convert->AnswerEdit->text(), "-123.288611 degrees");
-        // An angle converts nothing that Chain could hand on.
-        boxes->clear();
+        ok("47,23,19.5");
         click(convert->smartButton);
-        EXPECT_EQ(boxes->last().text, "You did not calculate anything yet");
     });
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), "degrees (angle)");
+    EXPECT_EQ(lastAnswer(), "47.388750");
+}
+
+TEST_F(ConvertFromMain, AChainStepCanBeTakenAsExact)
+{
+    // The box that says too few digits asks for E&XACT: in a chain step it
+    // is there from the start, as OK is.
+    search("miles");
+    selectFactor("kilometers");
+    convertWith([&] {
+        configure(0, 0, false);
+        EXPECT_EQ(ok("12.3"), "20.");
+        click(convert->smartButton);
+    });
+    selectFactor("meters");
+    convertWith([&] {
+        EXPECT_EQ(convert->Edit1->text(), "2.0E1");
+        EXPECT_TRUE(convert->BitBtn2->isEnabled());
+        ASSERT_TRUE(convert->BitBtn4->isEnabled());
+        click(convert->BitBtn4);
+        EXPECT_TRUE(convert->exactAnswerButton->isChecked());
+        EXPECT_EQ(convert->AnswerEdit->text(), "20,000.0000000");
+    });
+    EXPECT_TRUE(boxes->empty());
 }
 
 TEST_F(ConvertFromMain, ThreeStepsListTheirOwnEarlierSteps)

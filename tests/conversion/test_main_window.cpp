@@ -15,9 +15,11 @@
 #include <QAction>
 #include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 using namespace kemto;
 using namespace kemto::test;
@@ -105,6 +107,16 @@ TEST_F(MainWindowTest, ACharacterNoUnitNameCanHoldIsToldOnceAndTheListStays)
     EXPECT_EQ(boxes.boxes().size(), 2u);
 }
 
+TEST_F(MainWindowTest, TypingAtStartUpReplacesThePrompt)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(main->edFindFrom->hasFocus());
+    EXPECT_EQ(main->edFindFrom->selectedText(), QStringLiteral("type here"));
+    type(QStringLiteral("mile"));
+    EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("mile"));
+    EXPECT_EQ(field(*main->tblFrom, "LONG"), nearestName(shownUnits(), "mile"));
+}
+
 TEST_F(MainWindowTest, ClickingThePromptEmptiesItAndDoubleClickCopiesTheUnitName)
 {
     ASSERT_EQ(main->edFindFrom->text(), QStringLiteral("type here"));
@@ -129,6 +141,7 @@ struct SentenceCase {
     const char* fromName;
     const char* factor; // nullptr: FACTOR + " E" + POWER of the row
     const char* targName;
+    const char* ending; // "(exactly)" only where the figure shown is exact
 };
 
 void PrintTo(const SentenceCase& c, std::ostream* os) { *os << c.name; }
@@ -144,7 +157,7 @@ TEST_P(SentenceTest, BoxesStateTheCurrentFactorRow)
     const std::string factor = c.factor
                                    ? std::string(c.factor)
                                    : field(t, "FACTOR") + " E" + std::to_string(t.FieldByName("POWER")->AsInteger());
-    const std::string ending = field(t, "SIGNIFICAN") == "E" ? " (exactly)." : ".";
+    const std::string ending = c.ending;
     EXPECT_EQ(main->lbl1->text().toStdString(), c.lbl1);
     EXPECT_EQ(main->lbl2->text(), QStringLiteral(" is equivalent to "));
     EXPECT_EQ(main->edFromName->text().toStdString(), c.fromName);
@@ -157,14 +170,15 @@ TEST_P(SentenceTest, BoxesStateTheCurrentFactorRow)
 INSTANTIATE_TEST_SUITE_P(
     Rows, SentenceTest,
     ::testing::Values(
-        SentenceCase{"exact", "feet", "meters", "One", "foot", "3.048 E-1", "meters"},
-        SentenceCase{"ordinary", "feet", "light years", "One", "foot", nullptr, "light years"},
+        SentenceCase{"exact", "feet", "meters", "One", "foot", "3.048 E-1", "meters", " (exactly)."},
+        SentenceCase{"ordinary", "feet", "light years", "One", "foot", nullptr, "light years", "."},
+        // -160/9 shown as -17.7778 is no exact figure
         SentenceCase{"temperature", "fahrenheit degrees (temperature)", "celsius degrees (temperature)", "Zero",
-                     "degree Fahrenheit", "-17.7778", "celsius degrees (temperature)"},
+                     "degree Fahrenheit", "-17.7778", "celsius degrees (temperature)", "."},
         SentenceCase{"temperature to kelvin", "fahrenheit degrees (temperature)", "kelvin", "Zero",
-                     "degree Fahrenheit", "255.3722", "kelvin"},
+                     "degree Fahrenheit", "255.3722", "kelvin", "."},
         SentenceCase{"rankine to fahrenheit", "rankine degrees", "fahrenheit degrees (temperature)", "Zero",
-                     "degree Rankine", "-459.6700", "fahrenheit degrees (temperature)"}),
+                     "degree Rankine", "-459.6700", "fahrenheit degrees (temperature)", " (exactly)."}),
     [](const ::testing::TestParamInfo<SentenceCase>& info) {
         std::string n = info.param.name;
         std::replace(n.begin(), n.end(), ' ', '_');
@@ -437,6 +451,124 @@ TEST_F(ConvertTest, AnAngleRowAddsTheExpectedInputForm)
                                      "Example 1: 231.2343\nExample 2: -76.3421"));
 }
 
+// --- The row that looks current is the row used ----------------------------------
+
+// The rows a grid shows highlighted.
+std::vector<int> highlightedRows(const ui::TDBGrid& grid)
+{
+    std::vector<int> rows;
+    for (const QModelIndex& i : grid.selectionModel()->selectedIndexes())
+        if (std::find(rows.begin(), rows.end(), i.row()) == rows.end())
+            rows.push_back(i.row());
+    return rows;
+}
+
+// The highlighted row, the grid's current row and the table's cursor are
+// one row, and it is the row named.
+void expectCursorRowShown(const ui::TDBGrid& grid, const char* column, const std::string& name)
+{
+    const dataset::TTable& t = *grid.DataSource()->DataSet();
+    EXPECT_EQ(field(t, column), name);
+    EXPECT_EQ(grid.currentIndex().row(), t.CurrentRow());
+    EXPECT_EQ(highlightedRows(grid), std::vector<int>{static_cast<int>(t.CurrentRow())});
+}
+
+// Scrolls the grid so that the row is its bottom row, cut off half way by
+// the grid's lower edge, and gives a point on the part of it that shows.
+QPoint halfShownAtTheBottom(ui::TDBGrid& grid, int row)
+{
+    const int rowHeight = grid.rowHeight(row);
+    const int extra = grid.height() - grid.viewport()->height();
+    const int fullRows = grid.viewport()->height() / rowHeight;
+    grid.resize(grid.width(), extra + fullRows * rowHeight + rowHeight / 2);
+    grid.verticalScrollBar()->setValue(row - fullRows);
+    QApplication::processEvents();
+    const QRect shown = grid.visualRect(grid.model()->index(row, 0));
+    EXPECT_LT(shown.top(), grid.viewport()->height());
+    EXPECT_GT(shown.bottom(), grid.viewport()->height());
+    return {shown.left() + 10, (shown.top() + grid.viewport()->height()) / 2};
+}
+
+int rowNamed(const ui::TDBGrid& grid, const char* column, const std::string& name)
+{
+    dataset::TTable& t = *grid.DataSource()->DataSet();
+    for (long r = 0; r < t.RowCount(); ++r) {
+        bool same = false;
+        t.ReadRow(r, [&] { same = field(t, column) == name; });
+        if (same)
+            return static_cast<int>(r);
+    }
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+}
+
+// Clicks the row named where the grid's lower edge cuts it, and waits as a
+// user looks before a double click: longer than the view waits to tell a
+// click from a double click. Gives the point clicked.
+QPoint clickHalfShown(ui::TDBGrid& grid, const char* column, const std::string& name)
+{
+    const QPoint at = halfShownAtTheBottom(grid, rowNamed(grid, column, name));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    expectCursorRowShown(grid, column, name);
+    return at;
+}
+
+TEST_F(ConvertTest, AHalfShownFactorRowClickedIsTheRowConverted)
+{
+    search(QStringLiteral("miles"));
+    ui::TDBGrid& grid = *main->DBGrid2;
+    const QPoint at = clickHalfShown(grid, "TARGETUNIT", "kilometers");
+    EXPECT_TRUE(main->edTargname->text().startsWith(QStringLiteral("kilometers")))
+        << main->edTargname->text().toStdString();
+
+    const HandOver h = convertBy([&] { QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at); });
+    EXPECT_EQ(h.memo, QStringLiteral("Converting from miles to kilometers"));
+    expectCursorRowShown(grid, "TARGETUNIT", "kilometers");
+
+    // Keys past the last row shown.
+    grid.setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    const std::string reached = field(*main->tblTarg, "TARGETUNIT");
+    expectCursorRowShown(grid, "TARGETUNIT", reached);
+    EXPECT_TRUE(main->edTargname->text().startsWith(QString::fromStdString(reached)))
+        << main->edTargname->text().toStdString();
+}
+
+TEST_F(ConvertTest, AHalfShownUnitClickedIsTheUnitUsed)
+{
+    search(QStringLiteral("miles"));
+    ui::TDBGrid& grid = *main->DBGrid1;
+    const QPoint at = clickHalfShown(grid, "LONG", "miles (u.s. survey)");
+    EXPECT_EQ(main->edFromName->text(), QStringLiteral("mile (U.S. survey)"));
+
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(main->edFindFrom->text(), QStringLiteral("miles (u.s. survey)"));
+    expectCursorRowShown(grid, "LONG", "miles (u.s. survey)");
+    EXPECT_EQ(convertBy([this] { main->btnMultiply->click(); }).from, QStringLiteral("miles (u.s. survey)"));
+
+    // A seek from the search box moves the highlight with the cursor.
+    search(QStringLiteral("yards"));
+    expectCursorRowShown(grid, "LONG", "yards");
+}
+
+TEST_F(ConvertTest, AltCAtStartUpConvertsTheRowShown)
+{
+    // The key's release reaches the search box, which still holds its
+    // prompt: the prompt is no search, so the list stays where it is.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_EQ(main->edFindFrom->text(), QStringLiteral("type here"));
+    const QString unit = QString::fromStdString(field(*main->tblFrom, "LONG"));
+    const QString target = QString::fromStdString(field(*main->tblTarg, "TARGETUNIT"));
+    const HandOver h = convertBy([this] {
+        QTest::keyClick(main->edFindFrom, Qt::Key_C, Qt::AltModifier);
+        QTest::qWait(300); // the button's shortcut clicks after its flash
+    });
+    EXPECT_EQ(h.from, unit);
+    EXPECT_EQ(h.to, target);
+}
+
 TEST_F(ConvertTest, ATargetTheFilterHidesCannotBeChained)
 {
     // Non-SI units only: meters is hidden, inches is listed.
@@ -588,17 +720,93 @@ TEST_F(MainWindowTest, EachControlFollowsAResizeByItsTieFlags)
         ASSERT_NE(w, nullptr) << t.name;
         before.push_back(w->geometry());
     }
-    constexpr int wider = 100, higher = 60;
-    main->resize(main->width() + wider, main->height() + higher);
-    QApplication::processEvents();
-    for (size_t i = 0; i < std::size(ties); ++i) {
-        const Tie& t = ties[i];
-        const QRect now = main->findChild<QWidget*>(QString::fromLatin1(t.name))->geometry();
-        const QRect& was = before[i];
-        EXPECT_EQ(now, QRect(was.x() + t.dx * wider, was.y() + t.dy * higher, was.width() + t.dw * wider,
-                             was.height() + t.dh * higher))
-            << t.name;
+    const QSize start = main->size();
+    QWidget* client = main->centralWidget();
+    // The client area lies under the menu bar and reaches the window's
+    // bottom edge, whatever changed.
+    const auto expectClientUnderTheMenu = [&](const char* change) {
+        EXPECT_EQ(client->geometry(),
+                  QRect(0, main->menuBar()->height(), main->width(), main->height() - main->menuBar()->height()))
+            << change;
+    };
+    struct Change {
+        const char* name;
+        int wider, higher;
+    };
+    for (const Change& c : {Change{"width only", 100, 0}, Change{"height only", 0, 66}, Change{"both", 100, 60}}) {
+        main->resize(start.width() + c.wider, start.height() + c.higher);
+        QApplication::processEvents();
+        expectClientUnderTheMenu(c.name);
+        for (size_t i = 0; i < std::size(ties); ++i) {
+            const Tie& t = ties[i];
+            const QRect now = main->findChild<QWidget*>(QString::fromLatin1(t.name))->geometry();
+            const QRect& was = before[i];
+            EXPECT_EQ(now, QRect(was.x() + t.dx * c.wider, was.y() + t.dy * c.higher, was.width() + t.dw * c.wider,
+                                 was.height() + t.dh * c.higher))
+                << t.name << ", " << c.name;
+        }
+        main->resize(start);
+        QApplication::processEvents();
+        expectClientUnderTheMenu("back");
+        for (size_t i = 0; i < std::size(ties); ++i)
+            EXPECT_EQ(main->findChild<QWidget*>(QString::fromLatin1(ties[i].name))->geometry(), before[i])
+                << ties[i].name << " back from " << c.name;
     }
+}
+
+// What a window asks of the window manager: the buttons of its title bar
+// and whether it can be resized.
+struct Frame {
+    bool closeBox, minimiseBox, maximiseBox, fixedSize;
+    bool operator==(const Frame&) const = default;
+};
+
+void PrintTo(const Frame& f, std::ostream* os)
+{
+    *os << "close " << f.closeBox << ", minimise " << f.minimiseBox << ", maximise " << f.maximiseBox << ", fixed "
+        << f.fixedSize;
+}
+
+Frame frameOf(const QWidget& w)
+{
+    const Qt::WindowFlags f = w.windowFlags();
+    EXPECT_TRUE(f & Qt::WindowTitleHint) << w.objectName().toStdString();
+    // Without CustomizeWindowHint the window system adds the buttons it likes.
+    EXPECT_TRUE((f & Qt::CustomizeWindowHint) || (f & Qt::WindowType_Mask) == Qt::Dialog)
+        << w.objectName().toStdString();
+    return {bool(f & Qt::WindowCloseButtonHint), bool(f & Qt::WindowMinimizeButtonHint),
+            bool(f & Qt::WindowMaximizeButtonHint), w.minimumSize() == w.maximumSize()};
+}
+
+// Minimises a window the way a window manager's button does and tells
+// whether it came back.
+bool comesBackWhenMinimised(QWidget& w)
+{
+    w.setWindowState(w.windowState() | Qt::WindowMinimized);
+    QTest::qWait(20);
+    return w.isVisible() && !(w.windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(ConvertTest, EachWindowAsksForTheBorderIconsOfItsDesign)
+{
+    EXPECT_EQ(frameOf(*main),
+              (Frame{.closeBox = true, .minimiseBox = false, .maximiseBox = false, .fixedSize = false}));
+    convertBy([this] { main->btnMultiply->click(); },
+              [this] {
+                  EXPECT_EQ(frameOf(*convert),
+                            (Frame{.closeBox = false, .minimiseBox = false, .maximiseBox = false, .fixedSize = true}));
+                  EXPECT_TRUE(comesBackWhenMinimised(*convert)) << "left only through Chain or Return";
+                  onNextModal([](QWidget* box) {
+                      EXPECT_TRUE(qobject_cast<QMessageBox*>(box));
+                      EXPECT_EQ(
+                          frameOf(*box),
+                          (Frame{.closeBox = true, .minimiseBox = false, .maximiseBox = false, .fixedSize = true}));
+                      EXPECT_TRUE(comesBackWhenMinimised(*box));
+                      box->close();
+                  });
+                  convert->smartButton->click(); // "You did not calculate anything yet"
+              });
+    EXPECT_FALSE(convert->isVisible());
 }
 
 TEST_F(MainWindowTest, TheFilterGaugeIsAMaroonPieOnGrey)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QWindow>
 
 using namespace kemto;
 using namespace kemto::test;
@@ -70,6 +71,9 @@ TEST_F(StartupTest, TheSplashComesAfterAllStartUpWorkAndTheMainWindowAfterIt)
     options.observer.splashShown = [&](conversion::TSplashForm& splash) {
         steps.push_back("splash shown");
         EXPECT_TRUE(splash.isVisible());
+        // On screen and painted before the busy count holds up the loop.
+        EXPECT_TRUE(splash.windowHandle()->isExposed());
+        EXPECT_TRUE(splash.painted());
         TfrmMain* m = conversion::frmMain;
         ASSERT_NE(m, nullptr);
         EXPECT_FALSE(m->isVisible());

@@ -128,12 +128,16 @@ TEST_F(UiControls, EditMaxLengthLimitsTypingNotCode)
     e->setGeometry(10, 10, 200, 24);
     e->show();
     e->setMaxLength(5);
+    int fulls = 0;
+    e->OnFull = [&] { ++fulls; };
     e->setFocus();
     QTest::keyClicks(e, QStringLiteral("1234567"));
     EXPECT_EQ(e->text(), QStringLiteral("12345"));
+    EXPECT_EQ(fulls, 2) << "each key the full box refused is told";
 
     e->setText(QStringLiteral("Enter amount here ")); // longer than 5, kept whole
     EXPECT_EQ(e->text(), QStringLiteral("Enter amount here "));
+    EXPECT_EQ(fulls, 2);
     e->end(false);
     QTest::keyClicks(e, QStringLiteral("x"));
     EXPECT_EQ(e->text(), QStringLiteral("Enter amount here "));
@@ -144,6 +148,7 @@ TEST_F(UiControls, EditMaxLengthLimitsTypingNotCode)
     QApplication::clipboard()->setText(QStringLiteral("abcdefgh"));
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(e->text(), QString()) << "a paste beyond the limit is refused, not cut";
+    EXPECT_EQ(fulls, 4); // the x after the long text, and the paste
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(e->text(), QStringLiteral("abc"));
@@ -166,6 +171,48 @@ TEST_F(UiControls, EditLowerCaseTakesTypedAndSetText)
     e->setFocus();
     QTest::keyClicks(e, QStringLiteral("FOOT"));
     EXPECT_EQ(e->text(), QStringLiteral("foot"));
+}
+
+TEST(UiEditFocus, SelectsItsTextOnTheFirstFocusOfAShowingAndFromTheKeyboard)
+{
+    TForm form;
+    form.setClientSize(300, 100);
+    auto* prompt = new TEdit(QStringLiteral("type here"), &form);
+    prompt->setGeometry(10, 10, 200, 24);
+    auto* other = new TEdit(QStringLiteral("12.5"), &form);
+    other->setGeometry(10, 50, 200, 24);
+    QWidget elsewhere;
+    elsewhere.resize(100, 100);
+
+    const auto showAndActivate = [&form] {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    };
+    showAndActivate();
+    ASSERT_EQ(QApplication::focusWidget(), prompt);
+    EXPECT_EQ(prompt->selectedText(), QStringLiteral("type here")) << "the first focus of the window";
+    QTest::keyClick(&form, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    EXPECT_EQ(other->selectedText(), QStringLiteral("12.5")) << "Tab";
+
+    QTest::mouseClick(prompt, Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_EQ(QApplication::focusWidget(), prompt);
+    EXPECT_FALSE(prompt->hasSelectedText()) << "a click places the caret";
+
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), prompt);
+    EXPECT_FALSE(prompt->hasSelectedText()) << "activated again, the box keeps its caret";
+
+    form.hide();
+    showAndActivate();
+    EXPECT_EQ(prompt->selectedText(), QStringLiteral("type here")) << "shown again";
+    QTest::keyClicks(prompt, QStringLiteral("mile"));
+    EXPECT_EQ(prompt->text(), QStringLiteral("mile"));
 }
 
 TEST_F(UiControls, EditKeyHandlersSeeAndSwallowKeys)

@@ -1,5 +1,6 @@
-// The amount reader every caller of the engine goes through: thousands
-// characters are ignored wherever they stand, anything else that is no
+// The amount reader every caller of the engine goes through: blanks, tabs
+// and line ends around an amount are dropped, thousands characters are
+// taken only between groups of three digits, and anything else that is no
 // number is refused before the engine (which skips what is no digit) could
 // read it as another amount.
 #include "conversion/engine/amount.h"
@@ -45,7 +46,21 @@ constexpr TAmountRefusal notANumber = TAmountRefusal::notANumber;
 const AmountRow amountRows[] = {
     {.name = "Plain",               .text = "12.3",      .decimal = '.', .thousands = ',', .refusal = read, .value = 12.3L, .engineText = "12.3"},
     {.name = "Thousands",           .text = "1,500",     .decimal = '.', .thousands = ',', .refusal = read, .value = 1500, .engineText = "1,500"},
-    {.name = "ThousandsAnywhere",   .text = "1,5,0,0.5", .decimal = '.', .thousands = ',', .refusal = read, .value = 1500.5L, .engineText = "1,5,0,0.5"},
+    {.name = "ThousandsGroups",     .text = "1,234,567.8", .decimal = '.', .thousands = ',', .refusal = read, .value = 1234567.8L, .engineText = "1,234,567.8"},
+    {.name = "ThousandsSigned",     .text = "-12,345E2", .decimal = '.', .thousands = ',', .refusal = read, .value = -1234500, .engineText = "-12,345E2"},
+    {.name = "LineEndAfterPaste",   .text = "12.3\n",    .decimal = '.', .thousands = ',', .refusal = read, .value = 12.3L, .engineText = "12.3"},
+    {.name = "TabsAndReturns",      .text = "\t12.3\r\n", .decimal = '.', .thousands = ',', .refusal = read, .value = 12.3L, .engineText = "12.3"},
+    // A thousands character out of its place would make another number.
+    {.name = "ThousandsInAGroupOfOne", .text = "12,3",   .decimal = '.', .thousands = ',', .refusal = notANumber},
+    {.name = "ThousandsEverywhere", .text = "1,2,3",     .decimal = '.', .thousands = ',', .refusal = notANumber},
+    {.name = "ThousandsAnywhere",   .text = "1,5,0,0.5", .decimal = '.', .thousands = ',', .refusal = notANumber},
+    {.name = "FirstGroupTooLong",   .text = "1500,000",  .decimal = '.', .thousands = ',', .refusal = notANumber},
+    {.name = "LastGroupTooLong",    .text = "1,5000",    .decimal = '.', .thousands = ',', .refusal = notANumber},
+    {.name = "ThousandsInFraction", .text = "1.500,5",   .decimal = '.', .thousands = ',', .refusal = notANumber},
+    {.name = "ThousandsLeading",    .text = ",500",      .decimal = '.', .thousands = ',', .refusal = notANumber},
+    {.name = "ThousandsTrailing",   .text = "500,",      .decimal = '.', .thousands = ',', .refusal = notANumber},
+    {.name = "PointInCommaMode",    .text = "12.3",      .decimal = ',', .thousands = '.', .refusal = notANumber},
+    {.name = "LineInside",          .text = "12\n.3",    .decimal = '.', .thousands = ',', .refusal = notANumber},
     {.name = "CommaDecimal",        .text = "1.234,5",   .decimal = ',', .thousands = '.', .refusal = read, .value = 1234.5L, .engineText = "1.234,5"},
     {.name = "BlanksAroundDropped", .text = "  -2.54 ",  .decimal = '.', .thousands = ',', .refusal = read, .value = -2.54L, .engineText = "-2.54"},
     {.name = "Scientific",          .text = "+1.5E3",    .decimal = '.', .thousands = ',', .refusal = read, .value = 1500, .engineText = "+1.5E3"},

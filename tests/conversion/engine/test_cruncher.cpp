@@ -136,9 +136,11 @@ const ConvCase convCases[] = {
      .thou = "3.77", .noThou = "3.77", .sci = "3.77 E0", .blanks = "3.77", .ansREOf = "377"},
     {.name = "FactorLimitsComma", .chars = commaPoint, .value = "1,2345", .factor = "3,05",
      .thou = "3,8", .noThou = "3,8", .sci = "3,8 E0", .blanks = "3,8", .ansREOf = "38"},
-    // A zero amount is exactly zero, whatever the factor.
+    // A zero amount gives zero, whatever the factor.
     {.name = "ZeroAmount", .value = "0", .mode = rmLiberal, .factor = "2.54",
-     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0", .ansREOf = "254"},
+     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0"},
+    {.name = "ZeroAmountNoRounding", .value = "0.000", .mode = rmNone, .factor = "2.54",
+     .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0"},
     {.name = "ZeroAmountExact", .value = "0.00", .inExact = true, .factor = "2.54", .facExact = true,
      .thou = "0", .noThou = "0", .sci = "0 E0", .blanks = "0"},
     {.name = "ZeroAmountComma", .chars = commaPoint, .value = "0,0", .factor = "2,54", .facExact = true,
@@ -230,6 +232,49 @@ TEST_P(CruncherConversion, GivesAllFourFormats)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CruncherConversion, ::testing::ValuesIn(convCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A zero amount is exact when the user says so (E&XACT) and as a
+// temperature, a point of its scale; otherwise its error, relative to
+// nothing, is unbounded, and so is the answer's.
+struct ZeroCase {
+    const char* name;
+    const char* value;
+    bool inputExact;
+    const char* code;
+    bool exact; // inExact after the run; otherwise both errors unbounded
+};
+
+std::ostream& operator<<(std::ostream& os, const ZeroCase& c) { return os << c.name; }
+
+class CruncherZero : public ::testing::TestWithParam<ZeroCase> {};
+
+TEST_P(CruncherZero, IsExactOnlyWhenSaidOrATemperature)
+{
+    const ZeroCase& c = GetParam();
+    TCruncher t;
+    t.decSep = '.';
+    t.thouSep = ',';
+    t.loadValues(c.value, c.inputExact, rmStandard, "1.0000", 0, true, "E", c.code);
+    t.makeVal();
+    EXPECT_TRUE(t.isZero);
+    EXPECT_EQ(t.inExact, c.exact);
+    if (c.exact) {
+        EXPECT_EQ(t.inRE, TCruncher::exactRE);
+    } else {
+        EXPECT_EQ(t.inRE, TCruncher::unboundedRE);
+        EXPECT_EQ(t.ansRE, TCruncher::unboundedRE);
+        EXPECT_EQ(t.inDigits, "0");
+        EXPECT_EQ(t.ansStripped, "0");
+        EXPECT_EQ(t.ansNoThou, "0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CruncherZero,
+                         ::testing::Values(ZeroCase{"Typed", "0.00", false, "rg", false},
+                                           ZeroCase{"Scientific", "0E5", false, "rg", false},
+                                           ZeroCase{"SaidExact", "0", true, "rg", true},
+                                           ZeroCase{"Temperature", "0", false, "cf", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The errors behind an answer: ambiguous zeros are not significant, and the
