@@ -14,10 +14,11 @@
 // token is the rest, blanks around it removed.
 //
 // The number part is then read by the amount reader of the conversion
-// (conversion/engine/amount.h), which takes every thousands character out
-// as the conversion dialog does: "1,500 ft" is 1500 feet with the token
-// "ft", "1.5E3 ft" 1500 feet. A value passes the check exactly when the run
-// reads its number part as a number.
+// (conversion/engine/amount.h), which takes the thousands characters out as
+// the conversion dialog does (between groups of three digits only):
+// "1,500 ft" is 1500 feet with the token "ft", "1.5E3 ft" 1500 feet, and
+// "1,5" no number. A value passes the check exactly when the run reads its
+// number part as a number.
 
 #include "conversion/engine/amount.h"
 

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypedFactor{"Point", '.', "25.4", "2.54", "1", "3", "2.54", 1},
                       TypedFactor{"PointLeadingZeros", '.', "0.0050", "5.0", "-3", "2", "5.0", -3},
                       TypedFactor{"PointWhole", '.', "1234", "1.234", "3", "4", "1.234", 3},
-                      TypedFactor{"PointCommaIsThousands", '.', "25,4", "2.54", "2", "3", "2.54", 2},
+                      TypedFactor{"PointThousands", '.', "1,234.5", "1.2345", "3", "5", "1.2345", 3},
                       TypedFactor{"PointNegativeExponent", '.', "-2.54E-1", "-2.54", "-1", "3", "-2.54", -1},
                       TypedFactor{"Comma", ',', "25,4", "2,54", "1", "3", "2.54", 1},
                       TypedFactor{"CommaLeadingZeros", ',', "0,0050", "5,0", "-3", "2", "5.0", -3},

@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         FactorCase{.name = "Exponent", .typed = "2.54E1", .mantissa = "2.54", .power = 1, .digits = 3},
         FactorCase{.name = "NegativeExponent", .typed = "15e-4", .mantissa = "1.5", .power = -3, .digits = 2},
         FactorCase{.name = "BlanksAround", .typed = " 25.4 ", .mantissa = "2.54", .power = 1, .digits = 3},
-        FactorCase{.name = "CommaInPointModeIsThousands", .typed = "25,4", .mantissa = "2.54", .power = 2, .digits = 3},
+        FactorCase{.name = "CommaInPointModeIsNoDecimal", .typed = "25,4", .reading = TFactorReading::notANumber},
+        FactorCase{.name = "PointModeThousands", .typed = "1,234.5", .mantissa = "1.2345", .power = 3, .digits = 5},
         FactorCase{.name = "CommaMode", .typed = "25,4", .chars = comma, .mantissa = "2,54", .power = 1, .digits = 3},
         FactorCase{.name = "CommaModeLeadingZeros",
                    .typed = "0,0050",
@@ -85,8 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         FactorCase{.name = "Letters", .typed = "abc", .reading = TFactorReading::notANumber},
         FactorCase{.name = "SignInside", .typed = "1-2", .reading = TFactorReading::notANumber},
         FactorCase{.name = "TwoPoints", .typed = "1.2.3", .reading = TFactorReading::notANumber},
-        FactorCase{
-            .name = "PointInCommaMode", .typed = "2.5.4", .chars = comma, .mantissa = "2,54", .power = 2, .digits = 3},
+        FactorCase{.name = "PointInCommaModeIsNoDecimal",
+                   .typed = "2.54",
+                   .chars = comma,
+                   .reading = TFactorReading::notANumber},
         FactorCase{.name = "BeyondThePowerBox", .typed = "1E1000", .reading = TFactorReading::outOfRange},
         FactorCase{.name = "BelowThePowerBox", .typed = "1E-100", .reading = TFactorReading::outOfRange}),
     [](const auto& info) { return std::string(info.param.name); });
