@@ -6,6 +6,7 @@
 // streamed, the table's image is what the process holds (peak_rss_MB is the
 // highest so far in the run, so the largest file sets it).
 
+#include "bench/benchdir.h"
 #include "data/layouts/passwords.h"
 #include "tabular/engine/incomingimport.h"
 
@@ -26,16 +27,7 @@ namespace {
 const char* const units[] = {"ft", "m",    "kg",   "lb", "in", "mi", "km",   "gal", "L",   "psi",
                              "Pa", "degF", "degC", "oz", "g",  "yd", "acre", "ha",  "btu", "J"};
 
-std::string benchDir()
-{
-    static const std::string dir = [] {
-        std::string d =
-            (std::filesystem::temp_directory_path() / ("kemto-tabular-bench-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+std::string benchDir() { return kemto::bench::benchDir("kemto-tabular-bench"); }
 
 // One file per size, written once per run.
 std::string dataFile(long lines)

@@ -1,5 +1,7 @@
 #include "tabular/importroad.h"
 
+#include "tabular/formstyle.h"
+
 #include "platform/core/exceptions.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/application.h"
@@ -17,16 +19,6 @@ namespace kemto::tabular {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// The hourglass while the file is read; the default cursor again after it,
-// however it ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // Lets pending messages through while a pass runs: at most every few
 // milliseconds, so the window stays painted and answers without the

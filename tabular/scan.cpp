@@ -19,7 +19,9 @@
 #include "platform/ui/panels.h"
 #include "platform/xbase/apollo.h"
 #include "platform/xbase/errors.h"
+#include "tabular/custom.h"
 #include "tabular/engine/incomingimport.h"
+#include "tabular/engine/incomingrows.h"
 #include "tabular/engine/separators.h"
 #include "tabular/engine/tokentables.h"
 #include "tabular/formstyle.h"
@@ -152,6 +154,9 @@ TfrmScan::TfrmScan(conversion::TMainTables& mainTables, const conversion::TSetti
 
 TfrmScan::~TfrmScan()
 {
+    // The problem window goes while this window can still hear of it.
+    delete frmProb.data();
+    frmCustom.reset();
     ui::Application().clearOnHint(this);
     if (frmScan == this)
         frmScan = nullptr;
@@ -183,12 +188,17 @@ void TfrmScan::buildTables()
     tblToken->BeforeInsert = [this](dataset::TTable& t) { tblTokenBeforeInsert(t); };
     tblRunToken->BeforeInsert = [this](dataset::TTable& t) { tblRunTokenBeforeInsert(t); };
     tblToken->AfterDelete = [this](dataset::TTable& t) { tblTokenAfterDelete(t); };
+    tblRunToken->AfterPost = [this](dataset::TTable& t) { tblRunTokenAfterPost(t); };
+    // A row deleted in the incoming grid is an edit of the data too.
     tblIncoming->AfterPost = [this](dataset::TTable&) { srcIncomingUpdateData(); };
+    tblIncoming->AfterDelete = [this](dataset::TTable&) { srcIncomingUpdateData(); };
 
     DBGrid2->setColumns(tokenColumns());
+    DBGrid2->setEditing(true);
     DBGrid2->setDataSource(srcToken.get());
     DBNavigator1->setDataSource(srcToken.get());
     DBGrid3->setColumns(tokenColumns());
+    DBGrid3->setEditing(true);
     DBGrid3->setDataSource(srcRunToken.get());
     DBNavigator2->setDataSource(srcRunToken.get());
     dbgIncoming->setDataSource(srcIncoming.get());
@@ -205,6 +215,18 @@ void TfrmScan::connectHandlers()
     Button2->OnClick = ui::handler(this, &TfrmScan::Button2Click);
     SpeedButton5->OnClick = ui::handler(this, &TfrmScan::SpeedButton5Click);
     BitBtn1->OnClick = ui::handler(this, &TfrmScan::BitBtn1Click);
+    btnCheckVal->OnClick = ui::handler(this, &TfrmScan::btnCheckValClick);
+    btnseeProb->OnClick = ui::handler(this, &TfrmScan::btnseeProbClick);
+    btnCheckToken->OnClick = ui::handler(this, &TfrmScan::btnCheckTokenClick);
+    sbConventional->OnClick = ui::handler(this, &TfrmScan::sbConventionalClick);
+    sbCustom->OnClick = ui::handler(this, &TfrmScan::sbCustomClick);
+    btnRegEditToken->OnClick = ui::handler(this, &TfrmScan::btnRegEditTokenClick);
+    btnRevEditToken->OnClick = ui::handler(this, &TfrmScan::btnRevEditTokenClick);
+    btnRegEditRunToken->OnClick = ui::handler(this, &TfrmScan::btnRegEditRunTokenClick);
+    btnRevEditRunToken->OnClick = ui::handler(this, &TfrmScan::btnRevEditRunTokenClick);
+    Button4->OnClick = ui::handler(this, &TfrmScan::Button4Click);
+    Button5->OnClick = ui::handler(this, &TfrmScan::Button5Click);
+    ui::connectGuarded(lbUndefinedTokens, &QListWidget::currentRowChanged, this, &TfrmScan::updateDefineButtons);
     ui::connectGuarded(cboValCol, &QComboBox::activated, this, &TfrmScan::cboValColChange);
     ui::connectGuarded(cboUnitCol, &QComboBox::activated, this, &TfrmScan::cboUnitColChange);
     ui::connectGuarded(TabbedNotebook1, &QTabWidget::currentChanged, this, &TfrmScan::TabbedNotebook1Change);
@@ -236,7 +258,16 @@ void TfrmScan::FormCreate()
                                              btnRunSingle, sbSinglePrint, btnSingleReport, btnRegEditRunToken,
                                              btnRevEditRunToken, btnRunMulti, sbPrintMulti, btnMultiReport})
         enableWired(b, b->isEnabled());
+    // The single-factor run opens with the status that allows it.
+    Button4->setEnabled(false);
+    Button5->setEnabled(false);
+    frmCustom = std::make_unique<TfrmCustom>(TCatalogueLookups{srcFrom.get(), srcFactor.get(), tblUnitLookupAbbr.get()},
+                                             numberChars(), this);
+    frmCustom->OnAccept = [this](const TTokenProperties& p) { acceptTokenProperties(p); };
+    frmCustom->hide();
     OpenTables();
+    setTokenFieldsReadOnly();
+    updateEditButtons();
 }
 
 // --- Tables -----------------------------------------------------------------------
@@ -385,8 +416,12 @@ void TfrmScan::FormClose()
             pushed = false;
         }
     } restore{closeCursor_};
+    if (frmProb)
+        frmProb->close();
     carryColumns.Clear();
+    problemList.clear();
     ui::Application().clearOnHint(this);
+    frmCustom.reset();
     Timer1->stop();
     Closealltables();
     tblIncoming->Close();
@@ -437,7 +472,7 @@ void TfrmScan::pollStatus()
         } else {
             setLamp(lbVal, ui::clRed());
             enableWired(btnCheckVal, true);
-            enableWired(btnseeProb, true);
+            enableWired(btnseeProb, !frmProb);
         }
     }
     if (sysState.tokenColumnSelected) {
@@ -456,6 +491,8 @@ void TfrmScan::pollStatus()
 
 void TfrmScan::TabbedNotebook1Change(int newPage)
 {
+    if (frmProb)
+        frmProb->close();
     if (sysState.tableLoaded && sysState.valuesChecked && !sysState.valuesConvertible)
         enableWired(btnseeProb, true);
     auto toTop = [](dataset::TTable& t) {
@@ -473,7 +510,9 @@ void TfrmScan::TabbedNotebook1Change(int newPage)
             Label1->setEnabled(true);
             lbUndefinedTokens->setCurrentRow(0);
         }
+        updateDefineButtons();
         toTop(*tblToken);
+        updateEditButtons();
         break;
     case pageSingle: {
         const bool open = code == 4;
@@ -501,9 +540,10 @@ void TfrmScan::TabbedNotebook1Change(int newPage)
         const bool open = code == 1 || code == 2;
         toTop(*tblRunToken);
         DBGrid3->setEnabled(open);
-        for (ui::TButton* b :
-             std::initializer_list<ui::TButton*>{btnMultiReport, btnRegEditRunToken, btnRevEditRunToken, btnRunMulti})
+        for (ui::TButton* b : std::initializer_list<ui::TButton*>{btnMultiReport, btnRunMulti})
             enableWired(b, open);
+        multiPageOpen_ = open;
+        updateEditButtons();
         for (QWidget* w : std::initializer_list<QWidget*>{DBNavigator2, Label10, Label15, Label18})
             w->setEnabled(open);
         labelBox10->setFontColor(open ? ui::clBlack() : ui::clGray());

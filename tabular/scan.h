@@ -8,19 +8,22 @@
 //
 // The main window closes its catalogue tables before it opens this window;
 // the window gives them back through the main window's openTables when it
-// closes. Its logic lives in tabular/engine (the run state, the import); the
-// window shows it.
+// closes. Its logic lives in tabular/engine (the run state, the import, the
+// checks, the token rules); the window shows it.
 
 #include "conversion/engine/settingsmirror.h"
 #include "conversion/maintables.h"
 #include "platform/ui/form.h"
 #include "platform/ui/opendialog.h"
 #include "tabular/engine/marker.h"
+#include "tabular/engine/numprocessor.h"
 #include "tabular/engine/shrtintlist.h"
 #include "tabular/engine/sysstate.h"
+#include "tabular/prob.h"
 #include "tabular/scancontrols.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -49,9 +52,12 @@ class TButton;
 
 namespace kemto::tabular {
 
+class TIncomingRows;
 class TLightBulb;
+class TfrmCustom;
+struct TTokenProperties;
 
-class TfrmScan : public ui::TForm, public TScanControls {
+class TfrmScan : public ui::TForm, public TScanControls, public TProblemTarget {
     Q_OBJECT
 
 public:
@@ -89,6 +95,12 @@ public:
     std::string programDir;
     bool incomingLoaded = false;
     TStatusMarker marker;
+    // The lines of the last value check, in row order.
+    std::vector<std::string> problemList;
+    // The Token Properties dialog, hidden between its showings.
+    std::unique_ptr<TfrmCustom> frmCustom;
+    // The problem window while it is open.
+    QPointer<TfrmProb> frmProb;
 
     // The table password and the two with which the window's new tables
     // are encrypted: A for incoming.dbf with titles from line 1 (and the
@@ -102,6 +114,9 @@ public:
     // The clock of the status markers: the system clock unless a test
     // moves its own.
     std::function<TStatusMarker::Clock::time_point()> clock;
+    // The records the checks walk: the incoming table's unless a test
+    // wraps them.
+    std::function<std::unique_ptr<TIncomingRows>(xbase::TApollo&)> incomingRows;
 
     // --- Data components ------------------------------------------------------
     std::unique_ptr<dataset::TTable> tblFrom, tblFactor, tblUnitLookupAbbr, tblToken, tblRunToken, tblIncoming,
@@ -151,6 +166,24 @@ public:
     void tblTokenBeforeInsert(dataset::TTable& table);
     void tblRunTokenBeforeInsert(dataset::TTable& table);
     void tblTokenAfterDelete(dataset::TTable& table);
+    void tblRunTokenAfterPost(dataset::TTable& table);
+    // The checks and the problem list.
+    void btnCheckValClick();
+    void btnseeProbClick();
+    void btnCheckTokenClick();
+    // The openers of the Token Properties dialog.
+    void sbConventionalClick();
+    void sbCustomClick();
+    void btnRegEditTokenClick();
+    void btnRevEditTokenClick();
+    void btnRegEditRunTokenClick();
+    void btnRevEditRunTokenClick();
+    void Button4Click();
+    void Button5Click();
+
+    // --- The problem window's target -------------------------------------------
+    bool goToProblemRow(long row) override;
+    void problemWindowClosed() override;
 
 protected:
     bool event(QEvent* e) override;
@@ -174,6 +207,20 @@ private:
     void showIncoming();
     void relabelColumns();
     void setLamp(TLightBulb* lamp, const QColor& colour);
+
+    // The checks and the token dialog (scanchecks.cpp).
+    TNumberChars numberChars() const;
+    std::unique_ptr<TIncomingRows> walkIncoming();
+    void setTokenFieldsReadOnly();
+    void updateDefineButtons();
+    void updateEditButtons();
+    void defineToken(const char* callerName);
+    void editTokenRow(bool runTokens, bool reversed);
+    bool chooseSingleFactor(const char* callerName);
+    void acceptTokenProperties(const TTokenProperties& properties);
+    void writeTokenRow(const TTokenProperties& properties);
+    void writeSingleFactor(const TTokenProperties& properties);
+    bool multiPageOpen_ = false; // the multifactor page's controls are enabled
 };
 
 // The one window while it is open.

@@ -179,6 +179,11 @@ void TScanControls::buildMainPage(QWidget* p, int height)
 
     lbMode = box(p, "lbMode", 442, 6, 140, 98);
     lbMode->setWordWrap(true);
+    // The longest status (tokens not all defined) takes seven lines.
+    QFont status = p->font();
+    status.setPointSize(7);
+    status.setBold(false);
+    lbMode->setFont(status);
 
     gbCarryOver = group(p, "gbCarryOver", "Carryover Columns", 6, 84, 190, 52,
                         "Select columns of your data to be reported as-is.");

@@ -1028,6 +1028,13 @@ long TApollo::Append(const RecordBuffer& record)
     return static_cast<long>(r);
 }
 
+void TApollo::Reserve(long records)
+{
+    s_->requireReadable();
+    if (records > 0)
+        s_->img->reserve(static_cast<uint32_t>(std::min<long>(records, UINT32_MAX - s_->img->count())));
+}
+
 void TApollo::Delete()
 {
     s_->requireCurrent();

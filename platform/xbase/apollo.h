@@ -178,6 +178,9 @@ public:
     void Replace(const RecordBuffer& record);
     // Appends the record (not deleted) and makes it current; returns its number.
     long Append(const RecordBuffer& record);
+    // Bulk work that knows how many records it will append makes room for
+    // them at once, so the table's image does not grow by copying.
+    void Reserve(long records);
     // Marks the current record; unmarks it. Both refused like Replace when
     // another copy changed the record.
     void Delete();

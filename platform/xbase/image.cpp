@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <new>
 #include <thread>
@@ -828,6 +829,14 @@ uint32_t TableImage::appendRecord(std::string_view bytes)
     return recNo;
 }
 
+void TableImage::reserve(uint32_t more)
+{
+    const size_t records = static_cast<size_t>(count_) + more;
+    records_.reserve(records * static_cast<size_t>(recordLength_));
+    if (head_.sealed)
+        nonces_.reserve(records * nonceLength);
+}
+
 void TableImage::writePending()
 {
     if (written_ >= count_)
@@ -845,18 +854,34 @@ void TableImage::writePending()
         if (batch_.size() < bytes)
             batch_.resize(bytes);
         nonces_.resize(static_cast<size_t>(count_) * nonceLength);
-        parallelFor(
-            n,
-            [&](uint32_t from, uint32_t to) {
-                for (uint32_t i = from; i < to; ++i) {
-                    char* o = batch_.data() + static_cast<size_t>(i) * fileLength;
-                    key_->seal(record(first + i), length, first + i, o);
-                    std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength, o + length,
-                                nonceLength);
-                }
-            },
-            2048);
-        writeAt(fd_, at, batch_.data(), bytes, path_);
+        // Records [from, to) of the batch sealed into it, on a few threads.
+        auto seal = [&](uint32_t from, uint32_t to) {
+            parallelFor(
+                to - from,
+                [&](uint32_t a, uint32_t b) {
+                    for (uint32_t i = from + a; i < from + b; ++i) {
+                        char* o = batch_.data() + static_cast<size_t>(i) * fileLength;
+                        key_->seal(record(first + i), length, first + i, o);
+                        std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength, o + length,
+                                    nonceLength);
+                    }
+                },
+                1024);
+        };
+        // In slices: while one slice goes to the file, the next is sealed.
+        const uint32_t slice = std::max<uint32_t>(4096, (n + 3) / 4);
+        seal(0, std::min(n, slice));
+        for (uint32_t from = 0; from < n; from += slice) {
+            const uint32_t to = std::min(n, from + slice);
+            std::future<void> next;
+            if (to < n)
+                next = std::async(std::launch::async, seal, to, std::min(n, to + slice));
+            writeAt(fd_, at + static_cast<uint64_t>(from) * fileLength,
+                    batch_.data() + static_cast<size_t>(from) * fileLength, static_cast<size_t>(to - from) * fileLength,
+                    path_);
+            if (next.valid())
+                next.get();
+        }
     }
     // The disk starts on the batch now, so the sync at the end waits less.
     ::sync_file_range(fd_, static_cast<off_t>(at), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);

@@ -150,6 +150,8 @@ public:
     void writeRecord(uint32_t recNo, std::string_view bytes);
     void writeDeleteFlag(uint32_t recNo, bool deleted);
     uint32_t appendRecord(std::string_view bytes);
+    // Room for this many more records in the image.
+    void reserve(uint32_t more);
 
     enum class Rewrite { Pack, Zap, Encrypt };
     void rewrite(Rewrite kind, const std::string& password = {});

@@ -106,12 +106,28 @@ void Tag::fill(uint32_t count, const std::function<const char*(uint32_t)>& recor
                 p = p << 8 | (i < n ? static_cast<unsigned char>(k[i]) : 0u);
             entries[r - 1] = {p, r};
         }
-        TagLess full{this};
-        std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-            if (a.prefix != b.prefix)
-                return a.prefix < b.prefix;
-            return full(a.recNo, b.recNo);
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return a.prefix != b.prefix ? a.prefix < b.prefix : a.recNo < b.recNo;
         });
+        // Records whose keys share the first eight bytes stand together, by
+        // record number, which is their order when the whole keys are equal
+        // too (a table of few distinct keys, as the tokens of a run); only
+        // a group whose keys differ further on is sorted by its whole keys.
+        if (static_cast<size_t>(keyLength) > n) {
+            TagLess full{this};
+            for (size_t from = 0; from < entries.size();) {
+                size_t to = from + 1;
+                bool alike = true;
+                const std::string_view first = key(entries[from].recNo);
+                for (; to < entries.size() && entries[to].prefix == entries[from].prefix; ++to)
+                    alike = alike && key(entries[to].recNo) == first;
+                if (!alike)
+                    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                              entries.begin() + static_cast<std::ptrdiff_t>(to),
+                              [&](const Entry& a, const Entry& b) { return full(a.recNo, b.recNo); });
+                from = to;
+            }
+        }
         for (uint32_t i = 0; i < count; ++i)
             sorted[i] = entries[i].recNo;
     } else {

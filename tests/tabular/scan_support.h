@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +149,13 @@ protected:
         std::vector<std::string> out;
         for (int i = 0; i < box->count(); ++i)
             out.push_back(box->itemText(i).toStdString());
+        return out;
+    }
+    static std::vector<std::string> items(const QListWidget* list)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->count(); ++i)
+            out.push_back(list->item(i)->text().toStdString());
         return out;
     }
 

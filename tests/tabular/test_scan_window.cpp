@@ -62,11 +62,12 @@ TEST_F(ScanWindow, OpensWithItsPagesDefaultsAndTokenTables)
     EXPECT_FALSE(scan->reportGroupAudit);
     EXPECT_EQ(scan->newTablePasswordA, settings::tabularPassword1());
 
-    // What later parts of the program do is shown and disabled.
+    // Nothing to check, define, edit or run before an import.
     for (ui::TButton* b : std::initializer_list<ui::TButton*>{
              scan->btnCheckVal, scan->btnseeProb, scan->btnCheckToken, scan->btnSelectCarry, scan->sbCustom,
-             scan->sbConventional, scan->Button4, scan->Button5, scan->btnRunSingle, scan->sbSinglePrint,
-             scan->btnSingleReport, scan->btnRunMulti, scan->sbPrintMulti, scan->btnMultiReport})
+             scan->sbConventional, scan->btnRegEditToken, scan->btnRevEditToken, scan->Button4, scan->Button5,
+             scan->btnRunSingle, scan->sbSinglePrint, scan->btnSingleReport, scan->btnRegEditRunToken,
+             scan->btnRevEditRunToken, scan->btnRunMulti, scan->sbPrintMulti, scan->btnMultiReport})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
     // The token tables were made, empty and with their tag, and are held.
@@ -221,24 +222,25 @@ TEST_F(ScanWindow, ChoosingColumnsRelabelsColoursAndLights)
 {
     importText(pipes);
 
-    // The value column.
+    // The value column; its values are checked at once.
     choose(scan->cboValCol, 0);
     EXPECT_EQ(scan->valueField, 1);
     EXPECT_EQ(gridTitles(), (Texts{"RECORD_NO", "Values", "UNIT", "NOTE"}));
     EXPECT_EQ(scan->labelBox1->Caption(), QStringLiteral("All Values same type.\nNo Tokens."));
-    EXPECT_EQ(colour(scan->lbVal), ui::clYellow());
+    EXPECT_EQ(colour(scan->lbVal), ui::clGreen());
     EXPECT_EQ(scan->sysState.scanMode, tabular::smNoTokens);
     EXPECT_TRUE(scan->gbCarryOver->isEnabled());
     EXPECT_EQ(scan->lbMode->Caption(),
-              QStringLiteral("No Token Column Selected.\nValues not checked out.\nRun Not OK."));
+              QStringLiteral("No Token Column Selected.\nValues all convertible.\nSingle Factor Run OK"));
 
-    // A token column of its own.
+    // A token column of its own: both checks run, and the library has none
+    // of the tokens.
     choose(scan->cboUnitCol, 2);
     EXPECT_EQ(scan->tokenField, 2);
     EXPECT_EQ(gridTitles(), (Texts{"RECORD_NO", "Values", "Tokens", "NOTE"}));
     EXPECT_EQ(colour(scan->lbTok), ui::clYellow());
     EXPECT_EQ(scan->sysState.scanMode, tabular::smTokenColumn);
-    EXPECT_EQ(scan->sysState.ComposeStatus(), 11);
+    EXPECT_EQ(scan->sysState.ComposeStatus(), 2);
 
     // The cells: the value column maroon, the token column blue.
     scan->dbgIncoming->clearSelection();
@@ -267,10 +269,12 @@ TEST_F(ScanWindow, ChoosingColumnsRelabelsColoursAndLights)
     choose(scan->cboUnitCol, 1);
     EXPECT_EQ(colour(scan->lbTok), ui::clGreen());
 
-    // The value column moves away: the column keeps its token label.
+    // The value column moves away: the column keeps its token label. The
+    // token check that follows finds digits in the token column and says so
+    // over the note.
     choose(scan->cboValCol, 2);
     EXPECT_EQ(gridTitles(), (Texts{"RECORD_NO", "Tokens", "UNIT", "Values"}));
-    EXPECT_EQ(scan->labelBox1->Caption(), QStringLiteral("Tokens and Values\nin different column."));
+    EXPECT_EQ(scan->labelBox1->Caption(), QStringLiteral("Numbers precede alphas in Tokens column."));
 
     // No token column: its label comes back, the lamp goes to button face.
     choose(scan->cboUnitCol, 0);
@@ -279,7 +283,7 @@ TEST_F(ScanWindow, ChoosingColumnsRelabelsColoursAndLights)
     EXPECT_EQ(colour(scan->lbTok), ui::clBtnFace());
     EXPECT_FALSE(scan->btnCheckToken->isEnabled());
     EXPECT_EQ(scan->sysState.scanMode, tabular::smNoTokens);
-    EXPECT_EQ(scan->sysState.ComposeStatus(), 12);
+    EXPECT_EQ(scan->sysState.ComposeStatus(), 8) << "the notes are no numbers";
 }
 
 TEST_F(ScanWindow, AnEditTurnsAValueLampYellowAndUnchecksTheValues)
@@ -302,9 +306,11 @@ TEST_F(ScanWindow, AnEditTurnsAValueLampYellowAndUnchecksTheValues)
     EXPECT_EQ(colour(scan->lbVal), ui::clYellow());
     EXPECT_FALSE(scan->sysState.valuesChecked);
     EXPECT_EQ(scan->lbMode->Caption(), status) << "the next poll shows the change";
+    // The next poll checks the values again.
     scan->pollStatus();
     EXPECT_EQ(scan->lbMode->Caption(),
-              QStringLiteral("No Token Column Selected.\nValues not checked out.\nRun Not OK."));
+              QStringLiteral("No Token Column Selected.\nValues all convertible.\nSingle Factor Run OK"));
+    EXPECT_EQ(colour(scan->lbVal), ui::clGreen());
     EXPECT_EQ(gridRows()[1][1], "7.5");
     // Record numbers are the file's; the grid does not edit them.
     EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
@@ -518,36 +524,39 @@ TEST_F(ScanWindow, HelpFollowsThePage)
 TEST_F(ScanWindow, RunPagesOpenByTheStatusCode)
 {
     importText(pipes);
-    choose(scan->cboValCol, 0);
-    // Code 12: the single-factor page stays closed.
+    // The notes are no numbers, code 8: the single-factor page stays closed.
+    choose(scan->cboValCol, 2);
+    EXPECT_EQ(scan->sysState.ComposeStatus(), 8);
     scan->TabbedNotebook1->setCurrentIndex(2);
     EXPECT_FALSE(scan->GroupBox3->isEnabled());
     EXPECT_FALSE(scan->Label2->isEnabled());
+    EXPECT_FALSE(scan->Button4->isEnabled());
 
-    // Code 4 opens it; a control whose action is not built stays disabled,
-    // one that is built is enabled.
-    scan->sysState.SetValuesChecked(true);
-    scan->Button4->OnClick = [] {};
+    // Values all convertible without tokens, code 4, opens it; a control
+    // whose action is not built stays disabled.
     scan->TabbedNotebook1->setCurrentIndex(0);
+    choose(scan->cboValCol, 0);
+    EXPECT_EQ(scan->sysState.ComposeStatus(), 4);
     scan->TabbedNotebook1->setCurrentIndex(2);
     EXPECT_TRUE(scan->GroupBox3->isEnabled());
     EXPECT_TRUE(scan->Label2->isEnabled());
     EXPECT_TRUE(scan->Button4->isEnabled());
-    EXPECT_FALSE(scan->Button5->isEnabled());
+    EXPECT_TRUE(scan->Button5->isEnabled());
     EXPECT_FALSE(scan->cbExact->isEnabled());
     EXPECT_FALSE(scan->btnRunSingle->isEnabled()) << "no single-run factor chosen";
+    EXPECT_FALSE(scan->sbSinglePrint->isEnabled()) << "printing is not built";
 
     // The multifactor page needs codes 1 or 2.
     scan->TabbedNotebook1->setCurrentIndex(3);
     EXPECT_FALSE(scan->DBGrid3->isEnabled());
-    choose(scan->cboUnitCol, 2);
-    scan->sysState.SetValuesChecked(true);
-    scan->sysState.SetTokensChecked(false);
+    EXPECT_FALSE(scan->btnRegEditRunToken->isEnabled());
     scan->TabbedNotebook1->setCurrentIndex(0);
+    choose(scan->cboUnitCol, 2);
+    EXPECT_EQ(scan->sysState.ComposeStatus(), 2) << "the tokens are not in the library";
     scan->TabbedNotebook1->setCurrentIndex(3);
-    EXPECT_EQ(scan->sysState.ComposeStatus(), 2);
     EXPECT_TRUE(scan->DBGrid3->isEnabled());
     EXPECT_TRUE(scan->Label15->isEnabled());
+    EXPECT_TRUE(scan->btnRegEditRunToken->isEnabled());
 }
 
 TEST_F(ScanWindow, TokenTablesTakeNoStrayRowsAndTheLibraryPacksADelete)
@@ -570,7 +579,7 @@ TEST_F(ScanWindow, TokenTablesTakeNoStrayRowsAndTheLibraryPacksADelete)
     // While the token check runs, rows are taken.
     scan->tokenCheckRunning = true;
     scan->tblRunToken->Insert();
-    scan->tblRunToken->FieldByName("TOKEN")->SetAsString("ft");
+    scan->tblRunToken->FieldByName("SABB")->SetAsString("ft");
     scan->tblRunToken->Post();
     scan->tokenCheckRunning = false;
     EXPECT_EQ(scan->aplRunToken->RecCount(), 1);

@@ -103,6 +103,32 @@ TEST_P(SeekCases, LandsWhereTheProgramExpects)
 INSTANTIATE_TEST_SUITE_P(Catalogue, SeekCases, ::testing::ValuesIn(seekCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A tag built whole when the table is read sorts by the first bytes of the
+// keys and then by whole keys; records of equal keys by their numbers.
+TEST_F(XBaseTest, ATagBuiltWholeOrdersKeysThatShareTheirFirstBytes)
+{
+    makeUnits({{"T", "centimeters per second", 1, true, 3},
+               {"T", "centimeters", 2, true, 3},
+               {"T", "centimeters per hour", 3, true, 3},
+               {"T", "centimeters per second", 4, true, 3},
+               {"T", "centimeter", 5, true, 3},
+               {"T", "centimeters", 6, true, 3},
+               {"T", "acre", 7, true, 3}});
+    TApollo t;
+    t.Open(dir.path, "UNITS.DBF");
+    t.SetOrder(t.TagArea("LONGDESC"));
+    std::vector<std::pair<std::string, long>> order;
+    for (t.GoTop(); !t.Eof(); t.Skip())
+        order.emplace_back(current(t), t.RecNo());
+    EXPECT_EQ(order, (std::vector<std::pair<std::string, long>>{{"acre", 7},
+                                                                {"centimeter", 5},
+                                                                {"centimeters", 2},
+                                                                {"centimeters", 6},
+                                                                {"centimeters per hour", 3},
+                                                                {"centimeters per second", 1},
+                                                                {"centimeters per second", 4}}));
+}
+
 TEST_F(XBaseTest, NumericSeekOnTheCodeTag)
 {
     makeUnits();
