@@ -49,6 +49,14 @@ bool samePath(const std::string& a, const std::string& b)
 
 std::string errnoText() { return std::strerror(errno); }
 
+// A failure that stops the run, for the user: what failed, and that nothing
+// of the run was put in place.
+std::string stoppedText(const std::string& what)
+{
+    return "The run stopped: " + what
+           + ". The report table and the result file of the earlier run are as they were.";
+}
+
 // The result file under its temporary name, written in large blocks.
 class ResultWriter {
 public:
@@ -347,6 +355,12 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
         }
         table.Close();
         out.Finish();
+    } catch (const xbase::EXBaseError& e) {
+        discard();
+        throw ERunStopped(stoppedText(e.what()));
+    } catch (const EInOutError& e) {
+        discard();
+        throw ERunStopped(stoppedText(e.what()));
     } catch (...) {
         discard();
         throw;
