@@ -226,6 +226,8 @@ void TfrmScan::connectHandlers()
     btnRevEditRunToken->OnClick = ui::handler(this, &TfrmScan::btnRevEditRunTokenClick);
     Button4->OnClick = ui::handler(this, &TfrmScan::Button4Click);
     Button5->OnClick = ui::handler(this, &TfrmScan::Button5Click);
+    btnRunSingle->OnClick = [this] { btnRunSingleClick(btnRunSingle); };
+    btnRunMulti->OnClick = [this] { btnRunSingleClick(btnRunMulti); };
     ui::connectGuarded(lbUndefinedTokens, &QListWidget::currentRowChanged, this, &TfrmScan::updateDefineButtons);
     ui::connectGuarded(cboValCol, &QComboBox::activated, this, &TfrmScan::cboValColChange);
     ui::connectGuarded(cboUnitCol, &QComboBox::activated, this, &TfrmScan::cboUnitColChange);
@@ -258,9 +260,12 @@ void TfrmScan::FormCreate()
                                              btnRunSingle, sbSinglePrint, btnSingleReport, btnRegEditRunToken,
                                              btnRevEditRunToken, btnRunMulti, sbPrintMulti, btnMultiReport})
         enableWired(b, b->isEnabled());
-    // The single-factor run opens with the status that allows it.
+    // The single-factor run opens with the status that allows it; the runs
+    // with their pages.
     Button4->setEnabled(false);
     Button5->setEnabled(false);
+    btnRunSingle->setEnabled(false);
+    btnRunMulti->setEnabled(false);
     frmCustom = std::make_unique<TfrmCustom>(TCatalogueLookups{srcFrom.get(), srcFactor.get(), tblUnitLookupAbbr.get()},
                                              numberChars(), this);
     frmCustom->OnAccept = [this](const TTokenProperties& p) { acceptTokenProperties(p); };
@@ -397,8 +402,9 @@ void TfrmScan::BitBtn1Click()
 
 bool TfrmScan::FormCloseQuery()
 {
-    // An import in progress is never cut off: the window waits for it.
-    return !importing_;
+    // An import or a run in progress is never cut off: the window waits
+    // for it.
+    return !importing_ && !running_;
 }
 
 void TfrmScan::FormClose()
@@ -491,6 +497,9 @@ void TfrmScan::pollStatus()
 
 void TfrmScan::TabbedNotebook1Change(int newPage)
 {
+    // A run holds the pages' controls and tables as they are until it ends.
+    if (running_)
+        return;
     if (frmProb)
         frmProb->close();
     if (sysState.tableLoaded && sysState.valuesChecked && !sysState.valuesConvertible)
@@ -702,6 +711,7 @@ void TfrmScan::SpeedButton1Click()
         sysState.Reset();
         titlesFromFirstLine = road.titlesFromFirstLine;
         firstLineIsData = road.firstLineIsData;
+        importedPath = path;
         reportFileName = resultFileName(path);
         reportDir = resultDirectory(path);
         const QString report = QStringLiteral("Report: ") + q(reportDir + reportFileName);

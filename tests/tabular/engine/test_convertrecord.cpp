@@ -42,8 +42,8 @@ struct Converted {
     std::map<int, std::string> cells;
 };
 
-Converted convert(const std::string& raw, const TRecordFactor* factor, TNumberChars chars = point,
-                  bool noToken = false, bool keyNotFound = false, bool tokenMode = false)
+Converted convert(const std::string& raw, const TRecordFactor* factor, TNumberChars chars = point, bool noToken = false,
+                  bool keyNotFound = false, bool tokenMode = false)
 {
     Converted c;
     const TValueText value = readValueText(raw, tokenMode, chars);
@@ -117,20 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
         // nothing: the status promised "N.A.".
         FailureCase{"UndefinedToken", "5", "N.A.", false, false, true},
         FailureCase{"UndefinedTokenNoData", "", "N.A.", false, false, true},
-        FailureCase{"NoToken", "5", "No Token.", true},
-        FailureCase{"NoTokenNoData", "", "No Token.", true},
-        FailureCase{"NoData", "", "No Data in Value."},
-        FailureCase{"Blanks", "   ", "No Data in Value."},
+        FailureCase{"NoToken", "5", "No Token.", true}, FailureCase{"NoTokenNoData", "", "No Token.", true},
+        FailureCase{"NoData", "", "No Data in Value."}, FailureCase{"Blanks", "   ", "No Data in Value."},
         FailureCase{"NoDataWithDecimals", "", "No Data in Value.", false, false, false, "2 Digits"},
         FailureCase{"TwoDecimalCharacters", "1.2.3", "Value not a number."},
         FailureCase{"LoneSign", "-", "Value not a number."},
         // With decimals asked for a lone sign becomes "-.00", a zero.
         FailureCase{"LoneSignWithDecimals", "-", "", false, false, false, "2 Digits"},
-        FailureCase{"PowerNotWhole", "5", "Power not whole number.", false, false, false, "Automatic", "0.3048",
-                    "1.5"},
+        FailureCase{"PowerNotWhole", "5", "Power not whole number.", false, false, false, "Automatic", "0.3048", "1.5"},
         FailureCase{"FactorNotANumber", "5", "Factor not a number.", false, false, false, "Automatic", "0,3048"},
-        FailureCase{"SignificanceNotANumber", "5", "Factor not a number.", false, false, false, "Automatic",
-                    "0.3048", "0", "e"},
+        FailureCase{"SignificanceNotANumber", "5", "Factor not a number.", false, false, false, "Automatic", "0.3048",
+                    "0", "e"},
         FailureCase{"ValueBeyondRange", "1E5000", "Math error in Rounder."},
         FailureCase{"AnswerOverflows", "1E4900", "Math error in Rounder.", false, false, false, "Automatic", "1",
                     "100"},
@@ -327,8 +324,18 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"RoundingInLowerCase", "12.3", {{44, "No Rounding"}}, "Automatic", "standard"},
         CellCase{"RoundingEmpty", "12.3", {{44, "No Rounding"}}, "Automatic", ""},
         // No honest digit: converted, and counted by the run.
-        CellCase{"TooFewDigits", "5", {{3, "R.E. too high"}}, "Automatic", "Standard", "1.9", "0", "E", "feet",
-                 "meters", point, true},
+        CellCase{"TooFewDigits",
+                 "5",
+                 {{3, "R.E. too high"}},
+                 "Automatic",
+                 "Standard",
+                 "1.9",
+                 "0",
+                 "E",
+                 "feet",
+                 "meters",
+                 point,
+                 true},
         // A value of more than 20 characters is converted whole.
         CellCase{"LongValue",
                  longValue.c_str(),
@@ -389,8 +396,9 @@ TEST(RecordCells, AgreeWithTheConversionDialog)
         int roundMode;
         const char* rounding;
     };
-    for (const Row& row : {Row{"12.3", "2.54", 0, "E", 0, "Standard"}, Row{"1234567.891", "3.048", -1, "4", 1, "Liberal"},
-                           Row{"0.000456", "1.609344", 3, "E", 2, "Best Fit"}}) {
+    for (const Row& row :
+         {Row{"12.3", "2.54", 0, "E", 0, "Standard"}, Row{"1234567.891", "3.048", -1, "4", 1, "Liberal"},
+          Row{"0.000456", "1.609344", 3, "E", 2, "Best Fit"}}) {
         TRecordFactor f = feetToMeters();
         f.factor = row.factor;
         f.power = std::to_string(row.power);
@@ -460,9 +468,9 @@ TEST(TokenRowFactor, ReadsItsPrecision)
         bool exact, automatic;
         int decimals;
     };
-    for (const Row& r : {Row{"Exact", true, false, 0}, Row{"Automatic", false, true, 0}, Row{"12 Digits", false, false, 12},
-                         Row{"0 Digits", false, false, 0}, Row{"3 Digits", false, false, 3},
-                         Row{"", false, true, 0}, Row{"x Digits", false, true, 0}}) {
+    for (const Row& r : {Row{"Exact", true, false, 0}, Row{"Automatic", false, true, 0},
+                         Row{"12 Digits", false, false, 12}, Row{"0 Digits", false, false, 0},
+                         Row{"3 Digits", false, false, 3}, Row{"", false, true, 0}, Row{"x Digits", false, true, 0}}) {
         TTokenRow row;
         row.incomprec = r.incomprec;
         const TRecordFactor f = tokenRowFactor(row);

@@ -59,11 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                                {true, false, false, false, true},
                                0,
                                {1, 2, 6, 3, 4, 5, 40, 41, 43, 44, 45, 46, 47, 48, 49, 50}},
-                      ListCase{"AllGroupsThreeCarried",
-                               {true, true, true, true, true},
-                               3,
-                               {60, 61, 62, 1, 2, 6, 3, 4, 5, 10, 11, 12, 13, 20, 21, 30, 31, 40, 41, 43, 44, 45, 46,
-                                47, 48, 49, 50}},
+                      ListCase{"AllGroupsThreeCarried", {true, true, true, true, true}, 3, {60, 61, 62, 1,  2,  6,  3,
+                                                                                            4,  5,  10, 11, 12, 13, 20,
+                                                                                            21, 30, 31, 40, 41, 43, 44,
+                                                                                            45, 46, 47, 48, 49, 50}},
                       ListCase{"TwoCarriedBusiness", {false, false, false, true, false}, 2, {60, 61, 30, 31}},
                       ListCase{"AbbreviationsOnly", {false, true, false, false, false}, 0, {10, 11, 12, 13}},
                       ListCase{"NoMoreThanThreeCarried", {false, false, true, false, false}, 5, {60, 61, 62, 20, 21}}),
@@ -76,11 +75,11 @@ TEST(CarriedTitles, AreCutToNineteenCharacters)
         const char* label;
         const char* title;
     };
-    for (const Row& r : {Row{1, "SITE", "CO COL1 SITE"}, Row{2, "Sampling location", "CO COL2 Sampling lo"},
-                         Row{3, "", "CO COL3 "}, Row{1, "ABCDEFGHIJK", "CO COL1 ABCDEFGHIJK"},
-                         Row{1, "ABCDEFGHIJKL", "CO COL1 ABCDEFGHIJK"},
-                         // Characters, not bytes.
-                         Row{1, "Größe der Stücke", "CO COL1 Größe der S"}})
+    for (const Row& r :
+         {Row{1, "SITE", "CO COL1 SITE"}, Row{2, "Sampling location", "CO COL2 Sampling lo"}, Row{3, "", "CO COL3 "},
+          Row{1, "ABCDEFGHIJK", "CO COL1 ABCDEFGHIJK"}, Row{1, "ABCDEFGHIJKL", "CO COL1 ABCDEFGHIJK"},
+          // Characters, not bytes.
+          Row{1, "Größe der Stücke", "CO COL1 Größe der S"}})
         EXPECT_EQ(carriedTitle(r.k, r.label), r.title) << r.label;
 }
 

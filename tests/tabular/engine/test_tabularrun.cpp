@@ -181,7 +181,7 @@ protected:
     xbase::TApollo incoming;
 };
 
-const std::vector<std::string> basicTitles = {"CO COL1 SITE", "Initial Value", "Initial Unit", "Factor",
+const std::vector<std::string> basicTitles = {"CO COL1 SITE", "Initial Value", "Initial Unit",    "Factor",
                                               "Result",       "Result Unit",   "Initial (Result)"};
 
 TEST_F(TabularRun, MultifactorFileEndToEnd)
@@ -203,8 +203,7 @@ TEST_F(TabularRun, MultifactorFileEndToEnd)
         {"No Token.", "No Token.", "No Token.", "No Token.", "No Token.", "No Token.", "No Token."},
         {"Value not a number.", "Value not a number.", "Value not a number.", "Value not a number.",
          "Value not a number.", "Value not a number.", "Value not a number."},
-        {"Far", longValue, "feet", factor, "3.762962929 E22", "meters",
-         longValue + " ft (3.762962929 E22 m)"},
+        {"Far", longValue, "feet", factor, "3.762962929 E22", "meters", longValue + " ft (3.762962929 E22 m)"},
     };
     const Report report = readReport(TRunKind::multifactor);
     EXPECT_EQ(report.names, (std::vector<std::string>{"RECORD_NO", "CARCOLONE", "IVAL", "IUNIT", "FACTOR_STR", "RVAL",
@@ -263,7 +262,7 @@ TEST_F(TabularRun, SingleFactorAuditWithoutEncloser)
     // No report table of the other kind was made.
     EXPECT_FALSE(xbase::TApollo::Exists(dir, reportTableName(TRunKind::multifactor)));
 
-    std::vector<std::string> titles = {"Initial Value Raw", "Precision Initial", "Factor",     "Precision Factor",
+    std::vector<std::string> titles = {"Initial Value Raw", "Precision Initial", "Factor",        "Precision Factor",
                                        "Rounding",          "RE Initial",        "Deriv Initial", "RE Factor",
                                        "Deriv. Factor",     "RE Result",         "Deriv Result"};
     Rows file = {titles};
