@@ -33,7 +33,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string text(const ui::TPanel* panel) { return panel->Caption().toStdString(); }
 
-std::string firstChars(const std::string& s, size_t count) { return s.substr(0, std::min(s.size(), count)); }
+std::string first(const std::string& s, size_t count) { return std::string(firstChars(s, count)); }
 
 } // namespace
 
@@ -155,10 +155,10 @@ TRunSettings TfrmScan::runSettings(bool single) const
     s.chars = numberChars();
     if (single) {
         TRecordFactor& f = s.single;
-        f.source = firstChars(text(labelBox2), 37);
-        f.target = firstChars(text(labelBox3), 37);
-        f.sabb = firstChars(text(labelBox11), 30);
-        f.tabb = firstChars(text(labelBox12), 30);
+        f.source = first(text(labelBox2), 37);
+        f.target = first(text(labelBox3), 37);
+        f.sabb = first(text(labelBox11), 30);
+        f.tabb = first(text(labelBox12), 30);
         setRecordPrecision(f, cbExact->isChecked(), cbAutomatic->isChecked(), text(labelBox5));
         f.rounding = text(labelBox4);
         f.factor = text(labelBox6);

@@ -36,18 +36,6 @@ size_t numberEnd(std::string_view s, TNumberChars chars)
     return i;
 }
 
-// The first `count` characters of a UTF-8 text.
-std::string_view firstChars(std::string_view s, size_t count)
-{
-    size_t i = 0;
-    for (size_t chars = 0; i < s.size() && chars < count; ++chars) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return s.substr(0, i);
-}
-
 size_t charCount(std::string_view s)
 {
     return static_cast<size_t>(
@@ -63,6 +51,17 @@ std::string padded(std::string_view s)
 }
 
 } // namespace
+
+std::string_view firstChars(std::string_view s, size_t count)
+{
+    size_t i = 0;
+    for (size_t chars = 0; i < s.size() && chars < count; ++chars) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return s.substr(0, i);
+}
 
 TValueText readValueText(std::string_view text, bool tokenMode, TNumberChars chars)
 {

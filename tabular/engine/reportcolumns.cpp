@@ -1,5 +1,7 @@
 #include "tabular/engine/reportcolumns.h"
 
+#include "tabular/engine/numprocessor.h"
+
 #include <algorithm>
 
 namespace kemto::tabular {
@@ -13,18 +15,6 @@ bool sameName(std::string_view a, std::string_view b)
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size()
            && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-// The first `count` characters of a UTF-8 text.
-std::string firstChars(std::string_view s, size_t count)
-{
-    size_t i = 0;
-    for (size_t chars = 0; i < s.size() && chars < count; ++chars) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return std::string(s.substr(0, i));
 }
 
 } // namespace
@@ -100,7 +90,7 @@ std::string carriedTitle(int k, std::string_view fieldLabel)
 {
     std::string title = "CO COL" + std::string(1, static_cast<char>('0' + k)) + " ";
     title += fieldLabel;
-    return firstChars(title, 19);
+    return std::string(firstChars(title, 19));
 }
 
 std::vector<std::string> reportTitles(const std::vector<int>& codes, const std::vector<std::string>& carriedTitles)

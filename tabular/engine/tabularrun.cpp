@@ -52,18 +52,6 @@ struct Pending {
     std::exception_ptr error;
 };
 
-// The first `count` characters of a UTF-8 text.
-std::string_view firstChars(std::string_view s, size_t count)
-{
-    size_t i = 0;
-    for (size_t chars = 0; i < s.size() && chars < count; ++chars) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return s.substr(0, i);
-}
-
 bool samePath(const std::string& a, const std::string& b)
 {
     std::error_code ec;
