@@ -412,6 +412,10 @@ void TfrmCustom::dbpToQKChange()
 
 void TfrmCustom::edFactorExit()
 {
+    // Only a factor the user typed is rewritten: passing through the box of
+    // a row's factor keeps the power of ten that goes with it.
+    if (!edFactor->isModified())
+        return;
     const std::string typed = s(edFactor->text());
     const TFactorResult r = scientificFactor(typed, 0, chars_, chars_.decimal);
     if (r.reading != TFactorReading::ok)

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -573,7 +574,8 @@ void TfrmScan::relabelColumns()
         tblIncoming->Fields(f)->SetDisplayLabel(label);
         // A column is at least as wide as its title; it keeps a width the
         // user gave it.
-        const int wanted = dbgIncoming->columnPixels(static_cast<int>(label.size()));
+        const int wanted = std::max(dbgIncoming->columnPixels(static_cast<int>(label.size())),
+                                    dbgIncoming->horizontalHeader()->fontMetrics().horizontalAdvance(q(label)) + 12);
         if (dbgIncoming->columnWidth(f) < wanted)
             dbgIncoming->setColumnWidth(f, wanted);
     }

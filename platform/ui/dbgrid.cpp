@@ -339,6 +339,7 @@ void TDBGrid::setColumns(std::vector<TColumn> columns)
 {
     model_->beginResetModel();
     columns_ = std::move(columns);
+    sized_.clear();
     model_->texts_.clear();
     model_->endResetModel();
     applyColumnWidths();
@@ -363,11 +364,17 @@ int TDBGrid::columnPixels(int chars) const { return chars * fontMetrics().averag
 
 void TDBGrid::applyColumnWidths()
 {
+    sized_.resize(columns_.size(), false);
     for (int c = 0; c < int(columns_.size()); ++c) {
+        if (sized_[size_t(c)])
+            continue;
         int chars = columns_[size_t(c)].Width;
+        sized_[size_t(c)] = chars > 0;
         if (chars <= 0)
-            if (TField* f = model_->field(c))
+            if (TField* f = model_->field(c)) {
                 chars = f->Size();
+                sized_[size_t(c)] = true;
+            }
         if (chars <= 0)
             chars = 10;
         setColumnWidth(c, columnPixels(chars));

@@ -149,6 +149,10 @@ private:
     dataset::TDataSource* source_ = nullptr;
     int listener_ = 0;
     std::vector<TColumn> columns_;
+    // The columns that have their width (from their definition or their
+    // field); they keep it, or the width the user dragged, when rows come
+    // and go, until the columns are set again.
+    std::vector<bool> sized_;
     bool editing_ = false;
     bool rowSelect_ = false;
     bool postEachCell_ = true;

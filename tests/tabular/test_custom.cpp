@@ -372,6 +372,39 @@ TEST_F(TokenDialog, RowsAreEditedOnTheirFaceOrReversedAndTheTargetAbbreviationLo
     });
 }
 
+// The factor box rewrites what the user types; a row's factor that the
+// user only passes through keeps its power of ten.
+TEST_F(TokenDialog, PassingThroughTheFactorBoxKeepsTheRowsPower)
+{
+    importTokens("12 ft\n");
+    addLibraryRow(feetToMeters());
+    scan->TabbedNotebook1->setCurrentIndex(0);
+    scan->TabbedNotebook1->setCurrentIndex(1);
+    withDialog(scan->btnRevEditToken, [&](TfrmCustom& d) {
+        ASSERT_TRUE(d.customMode);
+        d.edFactor->setFocus();
+        QTest::keyClick(d.edFactor, Qt::Key_Tab);
+        EXPECT_EQ(d.edFactor->text(), QStringLiteral("3.048"));
+        EXPECT_EQ(d.edPower->text(), QStringLiteral("-1"));
+        EXPECT_EQ(d.edSignif->text(), QStringLiteral("E"));
+        EXPECT_TRUE(d.lblPowerQuestion->text().isEmpty());
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+    });
+    TTokenRow custom = feetToMeters();
+    custom.custom = true;
+    EXPECT_EQ(rows(*scan->tblToken), std::vector<TTokenRow>{custom});
+
+    // A factor typed anew brings its own power.
+    withDialog(scan->btnRegEditToken, [&](TfrmCustom& d) {
+        typeAndLeave(d.edFactor, QStringLiteral("0.3048"));
+        EXPECT_EQ(d.edFactor->text(), QStringLiteral("3.048"));
+        EXPECT_EQ(d.edPower->text(), QStringLiteral("-1"));
+        EXPECT_EQ(d.lblPowerQuestion->text(), QStringLiteral("?"));
+        typeAndLeave(d.edFactor, QStringLiteral("30.48"));
+        EXPECT_EQ(d.edPower->text(), QStringLiteral("1"));
+    });
+}
+
 TEST_F(TokenDialog, AnEditOfADuplicateRunTokenRowReachesEveryRowOfItsToken)
 {
     importTokens("1 ft\n2 m\n3 ft\n4 ft\n");

@@ -6,6 +6,8 @@
 
 #include "tests/tabular/scan_support.h"
 
+#include <QHeaderView>
+
 #include "data/layouts/layouts.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/application.h"
@@ -263,6 +265,10 @@ TEST_F(ScanWindow, ChoosingColumnsRelabelsColoursAndLights)
     choose(scan->cboUnitCol, 1);
     EXPECT_EQ(gridTitles(), (Texts{"RECORD_NO", "Units and Values", "UNIT", "NOTE"}));
     EXPECT_EQ(scan->sysState.scanMode, tabular::smSameColumn);
+    const QHeaderView* header = scan->dbgIncoming->horizontalHeader();
+    EXPECT_GT(scan->dbgIncoming->columnWidth(1),
+              header->fontMetrics().horizontalAdvance(QStringLiteral("Units and Values")))
+        << "the new title is not cut";
 
     // The same item again changes nothing, not even the lamps.
     scan->lbTok->setBulbColor(ui::clGreen());

@@ -127,6 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                   .chars = comma,
                   .value = 1500.5L,
                   .token = "kg"},
+        ValueCase{.name = "TokenCommaModeExponent",
+                  .text = "1,5E3 ft",
+                  .tokenMode = true,
+                  .chars = comma,
+                  .value = 1500.0L,
+                  .token = "ft"},
+        ValueCase{
+            .name = "TokenCommaModePointInside", .text = "1.5 ft", .tokenMode = true, .chars = comma, .token = "ft"},
         ValueCase{.name = "TokenEmpty", .text = "", .tokenMode = true, .empty = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
