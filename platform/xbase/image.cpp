@@ -35,6 +35,9 @@ constexpr int maxKeyLength = 240;
 // largest.
 constexpr uint64_t pendingBatch = uint64_t{4} << 20;
 constexpr uint64_t largestBatch = uint64_t{16} << 20;
+// A seal costs about a microsecond whatever the record's length, which is
+// most of a bulk load's work: it gets more threads than other work.
+constexpr uint32_t sealThreads = 8;
 // Records behind a tag that are put in one by one; more rebuild it whole.
 constexpr uint32_t tagCatchUpByOne = 4096;
 constexpr size_t counterAt = 16;
@@ -892,7 +895,7 @@ void TableImage::writeBatch(uint32_t first, uint32_t n, const char* plain, std::
                     key.seal(plain + static_cast<size_t>(i) * length, length, first + i,
                              sealed + static_cast<size_t>(i) * fileLength);
             },
-            1024);
+            1024, sealThreads);
         data = sealed;
     }
     writeAt(fd_, at, data, bytes, path_);
