@@ -908,6 +908,7 @@ void TableImage::startBackgroundWrite()
     if (writer_.joinable() || written_ >= count_)
         return;
     const uint32_t first = written_ + 1;
+    keepNonceRoom();
     inFlight_ = static_cast<uint32_t>(
         std::min<uint64_t>(count_ - written_, largestBatch / static_cast<uint64_t>(head_.fileRecordLength)));
     writerDone_.store(false, std::memory_order_relaxed);
@@ -938,6 +939,12 @@ void TableImage::finishBackgroundWrite()
     batchWritten(n);
 }
 
+void TableImage::keepNonceRoom()
+{
+    if (head_.sealed)
+        nonces_.resize(static_cast<size_t>(count_) * nonceLength);
+}
+
 void TableImage::batchWritten(uint32_t n)
 {
     const uint32_t first = written_ + 1;
@@ -945,7 +952,6 @@ void TableImage::batchWritten(uint32_t n)
         // Each record's nonce, which the batch holds behind its fields.
         const size_t length = static_cast<size_t>(recordLength_);
         const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
-        nonces_.resize(static_cast<size_t>(first - 1 + n) * nonceLength);
         for (uint32_t i = 0; i < n; ++i)
             std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength,
                         batch_.data() + static_cast<size_t>(i) * fileLength + length, nonceLength);
@@ -959,6 +965,7 @@ void TableImage::writePending()
     if (written_ >= count_)
         return;
     const uint32_t n = count_ - written_;
+    keepNonceRoom();
     writeBatch(written_ + 1, n, record(written_ + 1), batch_);
     batchWritten(n);
 }

@@ -221,6 +221,9 @@ private:
     // it (raises what failed there).
     void startBackgroundWrite();
     void finishBackgroundWrite();
+    // Room for a nonce for every record of the image, made before a batch
+    // goes out; a record's nonce is there once its batch is written.
+    void keepNonceRoom();
     // The next n records are on their way to the disk as batch_ holds them.
     void batchWritten(uint32_t n);
     void writeHeaderNow();
