@@ -12,10 +12,11 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <map>
 #include <new>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,8 +30,14 @@ namespace {
 
 // Keys longer than this are cut, as FoxPro's compound tags cut them.
 constexpr int maxKeyLength = 240;
-// An exclusive handle's appends are written once this many bytes gather.
+// An exclusive handle's appends are written once this many bytes gather;
+// what gathers while a batch is out goes with the next one, up to the
+// largest.
 constexpr uint64_t pendingBatch = uint64_t{4} << 20;
+constexpr uint64_t largestBatch = uint64_t{16} << 20;
+// A seal costs about a microsecond whatever the record's length, which is
+// most of a bulk load's work: it gets more threads than other work.
+constexpr uint32_t sealThreads = 8;
 // Records behind a tag that are put in one by one; more rebuild it whole.
 constexpr uint32_t tagCatchUpByOne = 4096;
 constexpr size_t counterAt = 16;
@@ -190,7 +197,12 @@ bool TableImage::isLoaded(const std::string& path)
 
 TableImage::~TableImage()
 {
-    // The handles flush before they let go; this is for a failure on the way.
+    // The handles flush before they let go; this is for a failure on the way
+    // (after a failed background write its records are pending again).
+    try {
+        finishBackgroundWrite();
+    } catch (...) {
+    }
     try {
         if (written_ < count_ || headerBehind_)
             writeHeaderNow();
@@ -778,17 +790,27 @@ uint32_t TableImage::appendRecord(std::string_view bytes)
         throw EXBaseError("Table " + path_ + ": the file is read-only");
     if (exclusive_) {
         // Into the image only: the batch is sealed and written when it is
-        // large enough, or at flush.
+        // large enough (beside the appends that follow), or at flush.
         const uint32_t recNo = count_ + 1;
         checkRoom(recNo);
+        const bool full = static_cast<uint64_t>(recNo - written_ - inFlight_)
+                              * static_cast<uint64_t>(head_.fileRecordLength)
+                          >= pendingBatch;
+        // A batch that is out is taken back once it is done, before the
+        // record is taken, so that a failure there refuses this append
+        // whole. The records out are read where they stand: before they
+        // would move, the batch is waited for.
+        if (writer_.joinable()
+            && (writerDone_.load(std::memory_order_acquire) || records_.capacity() - records_.size() < bytes.size()))
+            finishBackgroundWrite();
         records_.append(bytes);
         records_[records_.size() - bytes.size()] = ' ';
         count_ = recNo;
         headerBehind_ = true;
         unsynced_ = true;
         ++version_;
-        if (static_cast<uint64_t>(count_ - written_) * static_cast<uint64_t>(head_.fileRecordLength) >= pendingBatch)
-            writePending();
+        if (full)
+            startBackgroundWrite();
         return recNo;
     }
     std::string plain(bytes);
@@ -832,60 +854,120 @@ uint32_t TableImage::appendRecord(std::string_view bytes)
 void TableImage::reserve(uint32_t more)
 {
     const size_t records = static_cast<size_t>(count_) + more;
+    if (records_.capacity() < records * static_cast<size_t>(recordLength_))
+        finishBackgroundWrite();
     records_.reserve(records * static_cast<size_t>(recordLength_));
     if (head_.sealed)
         nonces_.reserve(records * nonceLength);
 }
 
-void TableImage::writePending()
+void TableImage::setExclusive(bool exclusive)
 {
-    if (written_ >= count_)
-        return;
-    const uint32_t first = written_ + 1, n = count_ - written_;
-    const size_t length = static_cast<size_t>(recordLength_);
-    const uint64_t at = head_.recordAt(first);
-    size_t bytes = static_cast<size_t>(n) * length;
-    if (!head_.sealed) {
-        // Plain records are stored as they stand in the image.
-        writeAt(fd_, at, record(first), bytes, path_);
-    } else {
-        const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
-        bytes = static_cast<size_t>(n) * fileLength;
-        if (batch_.size() < bytes)
-            batch_.resize(bytes);
-        nonces_.resize(static_cast<size_t>(count_) * nonceLength);
-        // Records [from, to) of the batch sealed into it, on a few threads.
-        auto seal = [&](uint32_t from, uint32_t to) {
-            parallelFor(
-                to - from,
-                [&](uint32_t a, uint32_t b) {
-                    for (uint32_t i = from + a; i < from + b; ++i) {
-                        char* o = batch_.data() + static_cast<size_t>(i) * fileLength;
-                        key_->seal(record(first + i), length, first + i, o);
-                        std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength, o + length,
-                                    nonceLength);
-                    }
-                },
-                1024);
-        };
-        // In slices: while one slice goes to the file, the next is sealed.
-        const uint32_t slice = std::max<uint32_t>(4096, (n + 3) / 4);
-        seal(0, std::min(n, slice));
-        for (uint32_t from = 0; from < n; from += slice) {
-            const uint32_t to = std::min(n, from + slice);
-            std::future<void> next;
-            if (to < n)
-                next = std::async(std::launch::async, seal, to, std::min(n, to + slice));
-            writeAt(fd_, at + static_cast<uint64_t>(from) * fileLength,
-                    batch_.data() + static_cast<size_t>(from) * fileLength, static_cast<size_t>(to - from) * fileLength,
-                    path_);
-            if (next.valid())
-                next.get();
+    // The handle's flush has waited for its background write already; this
+    // is for a failure on the way, whose records stay pending.
+    if (!exclusive) {
+        try {
+            finishBackgroundWrite();
+        } catch (...) {
         }
     }
+    exclusive_ = exclusive;
+}
+
+void TableImage::writeBatch(uint32_t first, uint32_t n, const char* plain, std::string& out) const
+{
+    const size_t length = static_cast<size_t>(recordLength_);
+    const uint64_t at = head_.recordAt(first);
+    const char* data = plain;
+    size_t bytes = static_cast<size_t>(n) * length;
+    if (head_.sealed) {
+        // Each record under a fresh nonce, on a few threads.
+        const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
+        bytes = static_cast<size_t>(n) * fileLength;
+        if (out.size() < bytes)
+            out.resize(bytes);
+        const TableKey& key = *key_;
+        char* sealed = out.data();
+        parallelFor(
+            n,
+            [&](uint32_t a, uint32_t b) {
+                for (uint32_t i = a; i < b; ++i)
+                    key.seal(plain + static_cast<size_t>(i) * length, length, first + i,
+                             sealed + static_cast<size_t>(i) * fileLength);
+            },
+            1024, sealThreads);
+        data = sealed;
+    }
+    writeAt(fd_, at, data, bytes, path_);
     // The disk starts on the batch now, so the sync at the end waits less.
     ::sync_file_range(fd_, static_cast<off_t>(at), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
-    written_ = count_;
+}
+
+void TableImage::startBackgroundWrite()
+{
+    if (writer_.joinable() || written_ >= count_)
+        return;
+    const uint32_t first = written_ + 1;
+    keepNonceRoom();
+    inFlight_ = static_cast<uint32_t>(
+        std::min<uint64_t>(count_ - written_, largestBatch / static_cast<uint64_t>(head_.fileRecordLength)));
+    writerDone_.store(false, std::memory_order_relaxed);
+    try {
+        writer_ = std::thread([this, first, n = inFlight_, plain = record(first)] {
+            try {
+                writeBatch(first, n, plain, batch_);
+            } catch (...) {
+                writeFailure_ = std::current_exception();
+            }
+            writerDone_.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the batch stays pending, for the next full
+        // batch or the flush.
+        inFlight_ = 0;
+    }
+}
+
+void TableImage::finishBackgroundWrite()
+{
+    if (!writer_.joinable())
+        return;
+    writer_.join();
+    const uint32_t n = std::exchange(inFlight_, 0);
+    if (writeFailure_)
+        std::rethrow_exception(std::exchange(writeFailure_, nullptr));
+    batchWritten(n);
+}
+
+void TableImage::keepNonceRoom()
+{
+    if (head_.sealed)
+        nonces_.resize(static_cast<size_t>(count_) * nonceLength);
+}
+
+void TableImage::batchWritten(uint32_t n)
+{
+    const uint32_t first = written_ + 1;
+    if (head_.sealed) {
+        // Each record's nonce, which the batch holds behind its fields.
+        const size_t length = static_cast<size_t>(recordLength_);
+        const size_t fileLength = static_cast<size_t>(head_.fileRecordLength);
+        for (uint32_t i = 0; i < n; ++i)
+            std::memcpy(nonces_.data() + static_cast<size_t>(first - 1 + i) * nonceLength,
+                        batch_.data() + static_cast<size_t>(i) * fileLength + length, nonceLength);
+    }
+    written_ = first - 1 + n;
+}
+
+void TableImage::writePending()
+{
+    finishBackgroundWrite();
+    if (written_ >= count_)
+        return;
+    const uint32_t n = count_ - written_;
+    keepNonceRoom();
+    writeBatch(written_ + 1, n, record(written_ + 1), batch_);
+    batchWritten(n);
 }
 
 // An exclusive handle's appends: the records, the count, the end mark.
@@ -920,6 +1002,12 @@ void TableImage::rewrite(Rewrite kind, const std::string& password)
         throw EXBaseError("Table " + path_ + ": the table is encrypted and its password has not been given");
     if (!writable_)
         throw EXBaseError("Table " + path_ + ": the file is read-only");
+    // The new file holds every record of the image, also those of a
+    // background write that failed.
+    try {
+        finishBackgroundWrite();
+    } catch (...) {
+    }
     // The new file is made from the image, so the image first takes in
     // whatever other copies wrote.
     std::optional<ContentLock> lock;

@@ -19,7 +19,12 @@
 //   one; a copy that meets a replaced file reads the new one whole.
 // An image whose one handle opened the file exclusively needs none of this:
 // it writes without the content lock, and collects appends to write them
-// in batches, with the count, when it is flushed.
+// in batches, with the count, when it is flushed. A full batch is sealed
+// and written on a thread of its own while the handle goes on appending;
+// one batch at a time, in record order, and every other write, the flush
+// and the header wait for it first. A write that failed there is reported
+// by an append after it (which is refused) or the flush, and its records
+// stay pending.
 
 #include "platform/xbase/crypto.h"
 #include "platform/xbase/expression.h"
@@ -27,13 +32,16 @@
 #include "platform/xbase/header.h"
 #include "platform/xbase/record.h"
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -163,7 +171,7 @@ public:
     bool unsynced() const { return unsynced_ || written_ < count_ || headerBehind_; }
 
     // While the one handle of an exclusive open is on the image.
-    void setExclusive(bool exclusive) { exclusive_ = exclusive; }
+    void setExclusive(bool exclusive);
 
     std::vector<TApollo*> handles;
 
@@ -204,6 +212,20 @@ private:
     std::string stored(std::string_view plain, uint32_t recNo) const;
 
     void writePending();
+    // Records [first, first + n), in clear at `plain`, as the file keeps
+    // them, through `out`, and on their way to the disk. Reads nothing of
+    // the image that changes while a batch is out, so it runs beside the
+    // appends.
+    void writeBatch(uint32_t first, uint32_t n, const char* plain, std::string& out) const;
+    // The background write of the records gathered so far, and the wait for
+    // it (raises what failed there).
+    void startBackgroundWrite();
+    void finishBackgroundWrite();
+    // Room for a nonce for every record of the image, made before a batch
+    // goes out; a record's nonce is there once its batch is written.
+    void keepNonceRoom();
+    // The next n records are on their way to the disk as batch_ holds them.
+    void batchWritten(uint32_t n);
     void writeHeaderNow();
     void touchDate();
     void checkRoom(uint32_t count) const;
@@ -227,8 +249,12 @@ private:
     uint64_t version_ = 1;
     uint64_t generation_ = 1;
     bool exclusive_ = false;
-    uint32_t written_ = 0;      // exclusive: records after this one are not written yet
-    std::string batch_;         // exclusive: the sealed batch on its way to the file
+    uint32_t written_ = 0;  // exclusive: records after this one are not written yet
+    std::string batch_;     // exclusive: the sealed batch on its way to the file
+    std::thread writer_;    // exclusive: seals and writes the records after written_
+    uint32_t inFlight_ = 0; //   this many of them
+    std::atomic<bool> writerDone_{false};
+    std::exception_ptr writeFailure_;
     bool headerBehind_ = false; // exclusive: the count on disk lags
     bool unsynced_ = false;
 };

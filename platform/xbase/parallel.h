@@ -11,11 +11,12 @@
 
 namespace kemto::xbase::detail {
 
-// Runs fn over [0, n) in slices on a few threads; exceptions come back to the
-// caller. Small jobs run on the calling thread.
-inline void parallelFor(uint32_t n, const std::function<void(uint32_t, uint32_t)>& fn, uint32_t minSlice = 8192)
+// Runs fn over [0, n) in slices on a few threads (at most `threads`);
+// exceptions come back to the caller. Small jobs run on the calling thread.
+inline void parallelFor(uint32_t n, const std::function<void(uint32_t, uint32_t)>& fn, uint32_t minSlice = 8192,
+                        uint32_t threads = 4)
 {
-    const uint32_t cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    const uint32_t cores = std::max(1u, std::min(threads, std::thread::hardware_concurrency()));
     const uint32_t slices = std::min(cores, minSlice ? std::max(1u, n / minSlice) : n);
     if (slices <= 1) {
         fn(0, n);

@@ -3,10 +3,52 @@
 #include "platform/xbase/parallel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace kemto::xbase::detail {
+
+namespace {
+
+// A text key's first eight bytes read big-endian, which orders like the
+// bytes themselves, and its record.
+struct PrefixEntry {
+    uint64_t prefix;
+    uint32_t recNo;
+};
+
+// Sorts entries that come in record order by their prefixes, keeping the
+// record order among equal ones: least significant byte first, each pass a
+// stable counting sort, and a byte that every entry shares is passed over
+// (the blanks that pad short keys). Linear in the entries.
+void sortByPrefix(std::vector<PrefixEntry>& entries)
+{
+    if (entries.size() < 2)
+        return;
+    std::vector<std::array<size_t, 256>> counts(8);
+    for (const PrefixEntry& e : entries)
+        for (size_t b = 0; b < 8; ++b)
+            ++counts[b][(e.prefix >> (8 * b)) & 0xFF];
+    std::vector<PrefixEntry> other;
+    for (size_t b = 0; b < 8; ++b) {
+        if (counts[b][(entries.front().prefix >> (8 * b)) & 0xFF] == entries.size())
+            continue;
+        std::array<size_t, 256> at;
+        size_t sum = 0;
+        for (size_t v = 0; v < 256; ++v) {
+            at[v] = sum;
+            sum += counts[b][v];
+        }
+        other.resize(entries.size());
+        for (const PrefixEntry& e : entries)
+            other[at[(e.prefix >> (8 * b)) & 0xFF]++] = e;
+        entries.swap(other);
+    }
+}
+
+} // namespace
 
 int Tag::compare(uint32_t recNo, std::string_view probe) const
 {
@@ -91,12 +133,8 @@ void Tag::fill(uint32_t count, const std::function<const char*(uint32_t)>& recor
         8192);
     std::vector<uint32_t> sorted(count);
     if (keyType == 'C') {
-        // Sort on the first eight key bytes read big-endian, which orders
-        // like the bytes themselves; only ties compare whole keys.
-        struct Entry {
-            uint64_t prefix;
-            uint32_t recNo;
-        };
+        // Sort on the first eight key bytes; only ties compare whole keys.
+        using Entry = PrefixEntry;
         std::vector<Entry> entries(count);
         const size_t n = std::min<size_t>(8, static_cast<size_t>(keyLength));
         for (uint32_t r = 1; r <= count; ++r) {
@@ -106,9 +144,7 @@ void Tag::fill(uint32_t count, const std::function<const char*(uint32_t)>& recor
                 p = p << 8 | (i < n ? static_cast<unsigned char>(k[i]) : 0u);
             entries[r - 1] = {p, r};
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return a.prefix != b.prefix ? a.prefix < b.prefix : a.recNo < b.recNo;
-        });
+        sortByPrefix(entries);
         // Records whose keys share the first eight bytes stand together, by
         // record number, which is their order when the whole keys are equal
         // too (a table of few distinct keys, as the tokens of a run); only

@@ -62,46 +62,56 @@ TTokenCheck checkTokens(TIncomingRows& rows, int valueField, int tokenField, TNu
         return check;
     const bool sameColumn = tokenField == valueField;
     InOrder byToken(library, library.TagArea("TOKEN"));
-    // Appended in record order; the tag is made whole once, when it is next
-    // used.
-    InOrder asAppended(runTokens, 0);
     ScopedValue exact(xbase::TApolloEnv::instance().Exact, true);
     ScopedValue soft(xbase::TApolloEnv::instance().SoftSeek, false);
-
-    runTokens.Reserve(rows.Count());
-    std::unordered_map<std::string, Known> known;
-    for (long n = 1; rows.Next(); ++n) {
-        const std::string text = rows.Text(tokenField);
-        if (!check.numbersFirst && HasNumberChar(text))
-            check.numbersFirst = true;
-        const std::string token = sameColumn ? readValueText(text, true, chars).token : trimmed(text);
-        if (token.empty()) {
-            ++check.noToken;
-            if (sameColumn)
-                check.list.push_back({"No Token Line " + numtext::integerText(n), {}});
-            continue;
-        }
-        ++check.withToken;
-        std::string key = tokenKey(token);
-        auto it = known.find(key);
-        if (it == known.end()) {
-            TTokenRow row;
-            const bool defined = library.Seek(key);
-            if (defined) {
-                row = readTokenRow(library);
-                row.token = key;
-            } else {
-                row = undefinedTokenRow(key);
-                ++check.uniqueUndefined;
-                check.list.push_back({std::string(withoutPadding(key)), key});
+    {
+        // Appended in record order; the tag is made whole once, when it is next
+        // used: as the order comes back at the end of this block, while the
+        // last batches are still on their way to the disk.
+        InOrder asAppended(runTokens, 0);
+        runTokens.Reserve(rows.Count());
+        // By token key, and by each text that gave one (a run repeats few
+        // texts), so that a text seen before needs no key.
+        std::unordered_map<std::string, Known> known;
+        std::unordered_map<std::string, const Known*> byText;
+        for (long n = 1; rows.Next(); ++n) {
+            const std::string text = rows.Text(tokenField);
+            if (!check.numbersFirst && HasNumberChar(text))
+                check.numbersFirst = true;
+            std::string token = sameColumn ? readValueText(text, true, chars).token : trimmed(text);
+            if (token.empty()) {
+                ++check.noToken;
+                if (sameColumn)
+                    check.list.push_back({"No Token Line " + numtext::integerText(n), {}});
+                continue;
             }
-            Known k{runTokens.BlankRecord(), defined};
-            putTokenRow(k.record, row);
-            it = known.emplace(std::move(key), std::move(k)).first;
+            ++check.withToken;
+            auto seen = byText.find(token);
+            if (seen == byText.end()) {
+                std::string key = tokenKey(token);
+                auto it = known.find(key);
+                if (it == known.end()) {
+                    TTokenRow row;
+                    const bool defined = library.Seek(key);
+                    if (defined) {
+                        row = readTokenRow(library);
+                        row.token = key;
+                    } else {
+                        row = undefinedTokenRow(key);
+                        ++check.uniqueUndefined;
+                        check.list.push_back({std::string(withoutPadding(key)), key});
+                    }
+                    Known k{runTokens.BlankRecord(), defined};
+                    putTokenRow(k.record, row);
+                    it = known.emplace(std::move(key), std::move(k)).first;
+                }
+                seen = byText.emplace(std::move(token), &it->second).first;
+            }
+            const Known& k = *seen->second;
+            if (!k.defined)
+                ++check.undefinedRecords;
+            runTokens.Append(k.record);
         }
-        if (!it->second.defined)
-            ++check.undefinedRecords;
-        runTokens.Append(it->second.record);
     }
     // Bulk work: on disk once, at its end.
     runTokens.Flush();

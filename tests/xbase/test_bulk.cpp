@@ -7,6 +7,10 @@
 #include "tests/support/other_program.h"
 #include "xbase_fixture.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace kemto::xbase::test {
 namespace {
 
@@ -67,6 +71,92 @@ TEST_P(BulkTest, ExclusiveAppendsEqualSharedOnes)
     again.GoBottom();
     EXPECT_EQ(current(again), "unit 960000");
     EXPECT_EQ(again.RecCount(), records);
+}
+
+// A limit on the size of the files this process writes, lifted again at the
+// end of the scope; past it, a write fails (EFBIG) instead of killing the
+// process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        before_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, before_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*before_)(int) = nullptr;
+};
+
+// Batches written while the appends go on: one that fails (the file may not
+// grow past 1 MB) is reported to the caller by the next full batch or the
+// flush, the append that hears of it is refused whole, and once the disk
+// takes writes again every record reaches the file in its place.
+TEST_P(BulkTest, AFailedBatchIsReportedAndItsRecordsReachTheFileLater)
+{
+    TApollo::CreateTable(dir.path, "UNITS", findLayout("UNITS.DBF")->fields);
+    if (GetParam())
+        TApollo::EncryptTable(dir.path, "UNITS", password);
+    TApollo bulk;
+    bulk.Open(dir.path, "UNITS", true);
+    bulk.SetPassword(password);
+    auto unit = [&](long i) {
+        const std::string name = "unit " + std::to_string(i);
+        return unitRecord(bulk, {"T", name.c_str(), i, false, 1});
+    };
+
+    // Several batches' worth.
+    const long records = 100000;
+    long taken = 0;
+    std::string failure;
+    {
+        FileSizeLimit limit(1 << 20);
+        for (long i = 1; i <= records && failure.empty(); ++i) {
+            try {
+                bulk.Append(unit(i));
+                taken = i;
+            } catch (const EXBaseError& e) {
+                failure = e.what();
+            }
+        }
+        if (failure.empty()) {
+            try {
+                bulk.Flush();
+            } catch (const EXBaseError& e) {
+                failure = e.what();
+            }
+        }
+    }
+    EXPECT_NE(failure.find("cannot write"), std::string::npos) << failure;
+    EXPECT_LT(taken, records) << "a full batch after the failed one hears of it";
+    EXPECT_EQ(bulk.RecCount(), taken) << "the refused append is not taken";
+    for (long i = taken + 1; i <= records; ++i)
+        bulk.Append(unit(i));
+    bulk.Close();
+
+    TApollo again;
+    again.Open(dir.path, "UNITS");
+    again.SetPassword(password);
+    ASSERT_EQ(again.RecCount(), records);
+    const int code = again.FieldIndex("UCODE");
+    for (long i = 1; i <= records; i += 997) {
+        again.Go(i);
+        EXPECT_EQ(again.GetNumber(code), i);
+        EXPECT_EQ(current(again), "unit " + std::to_string(i));
+    }
+    again.GoBottom();
+    EXPECT_EQ(again.GetNumber(code), records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BulkTest, ::testing::Values(false, true),

@@ -1,9 +1,13 @@
 // Seeks, scopes, filters and Exact over one small unit table, as the main
 // window, the factor editor and the entry window use them.
 
+#include "platform/xbase/cp1252.h"
 #include "xbase_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
 
 namespace kemto::xbase::test {
 namespace {
@@ -127,6 +131,38 @@ TEST_F(XBaseTest, ATagBuiltWholeOrdersKeysThatShareTheirFirstBytes)
                                                                 {"centimeters per hour", 3},
                                                                 {"centimeters per second", 1},
                                                                 {"centimeters per second", 4}}));
+}
+
+// Keys that differ in each of their first bytes and beyond, with bytes above
+// 0x7F, blanks inside and many repeats: the tag built whole walks them in
+// byte order, equal keys by record number.
+TEST_F(XBaseTest, ATagBuiltWholeOrdersEveryByteOfItsKeys)
+{
+    const char* const letters[] = {"a", "b", " ", "z", "\u00e9", "~", "0"};
+    std::mt19937 rng(5);
+    std::vector<std::string> names;
+    std::vector<Unit> units;
+    for (int i = 0; i < 6000; ++i) {
+        std::string name;
+        for (int n = 1 + static_cast<int>(rng() % 11); n > 0; --n)
+            name += letters[rng() % std::size(letters)];
+        names.push_back(name.substr(0, name.find_last_not_of(' ') + 1));
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        units.push_back({"T", names[i].c_str(), static_cast<long>(i + 1), false, 1});
+    makeUnits(units);
+
+    std::vector<std::pair<std::string, long>> expected;
+    for (size_t i = 0; i < names.size(); ++i)
+        expected.emplace_back(*detail::toCp1252(names[i]), static_cast<long>(i + 1));
+    std::sort(expected.begin(), expected.end());
+    TApollo t;
+    t.Open(dir.path, "UNITS.DBF");
+    t.SetOrder(t.TagArea("LONGDESC"));
+    std::vector<std::pair<std::string, long>> walked;
+    for (t.GoTop(); !t.Eof(); t.Skip())
+        walked.emplace_back(*detail::toCp1252(current(t)), t.RecNo());
+    EXPECT_EQ(walked, expected);
 }
 
 TEST_F(XBaseTest, NumericSeekOnTheCodeTag)

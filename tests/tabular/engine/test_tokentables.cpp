@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace kemto::tabular {
 namespace {
@@ -53,6 +54,34 @@ TEST_F(TokenTables, ExistingOnesAreLeftAlone)
     EXPECT_EQ(t.RecCount(), 1);
     EXPECT_TRUE(xbase::TApollo::Exists(dir, "RUNTOKEN.DBF"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir) / "TOKEN.DBF"));
+}
+
+// Records past the count, as a program killed in the middle of a bulk
+// append leaves them.
+void appendPastTheCount(const std::filesystem::path& file)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << std::string(4096, 'x');
+}
+
+TEST_F(TokenTables, ADamagedRunTokenTableIsMadeAnewAndADamagedLibraryIsNot)
+{
+    ensureTokenTables(dir, "tokpass1");
+    const std::filesystem::path runTokens = std::filesystem::path(dir) / "RUNTOKEN.DBF";
+    const std::filesystem::path library = std::filesystem::path(dir) / "TOKEN.DBF";
+    appendPastTheCount(runTokens);
+    appendPastTheCount(library);
+    {
+        xbase::TApollo t;
+        EXPECT_THROW(t.Open(dir, "RUNTOKEN.DBF"), xbase::ETableDamaged);
+    }
+    ensureTokenTables(dir, "tokpass1");
+    xbase::TApollo t;
+    t.Open(dir, "RUNTOKEN.DBF");
+    t.SetPassword("tokpass1");
+    EXPECT_EQ(t.RecCount(), 0);
+    xbase::TApollo lib;
+    EXPECT_THROW(lib.Open(dir, "TOKEN.DBF"), xbase::ETableDamaged);
 }
 
 } // namespace
