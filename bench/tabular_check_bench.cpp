@@ -25,7 +25,6 @@
 #include <random>
 #include <string>
 
-
 using namespace kemto;
 using namespace kemto::tabular;
 
