@@ -17,6 +17,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/panels.h"
+#include "platform/ui/tag.h"
 #include "platform/xbase/apollo.h"
 #include "platform/xbase/errors.h"
 #include "tabular/custom.h"
@@ -27,6 +28,7 @@
 #include "tabular/formstyle.h"
 #include "tabular/importroad.h"
 #include "tabular/litebulb.h"
+#include "tabular/scanreport.h"
 #include "tabular/separate.h"
 
 #include <QApplication>
@@ -226,6 +228,11 @@ void TfrmScan::connectHandlers()
     btnRevEditRunToken->OnClick = ui::handler(this, &TfrmScan::btnRevEditRunTokenClick);
     Button4->OnClick = ui::handler(this, &TfrmScan::Button4Click);
     Button5->OnClick = ui::handler(this, &TfrmScan::Button5Click);
+    btnSingleReport->OnClick = ui::handler(this, &TfrmScan::btnMultiReportClick);
+    btnMultiReport->OnClick = ui::handler(this, &TfrmScan::btnMultiReportClick);
+    btnSelectCarry->OnClick = ui::handler(this, &TfrmScan::btnSelectCarryClick);
+    sbSinglePrint->OnClick = [this] { sbPrintMultiClick(ui::tag(sbSinglePrint)); };
+    sbPrintMulti->OnClick = [this] { sbPrintMultiClick(ui::tag(sbPrintMulti)); };
     ui::connectGuarded(lbUndefinedTokens, &QListWidget::currentRowChanged, this, &TfrmScan::updateDefineButtons);
     ui::connectGuarded(cboValCol, &QComboBox::activated, this, &TfrmScan::cboValColChange);
     ui::connectGuarded(cboUnitCol, &QComboBox::activated, this, &TfrmScan::cboUnitColChange);
@@ -397,8 +404,9 @@ void TfrmScan::BitBtn1Click()
 
 bool TfrmScan::FormCloseQuery()
 {
-    // An import in progress is never cut off: the window waits for it.
-    return !importing_;
+    // An import or a print in progress is never cut off: the window waits
+    // for it.
+    return !importing_ && !printing_;
 }
 
 void TfrmScan::FormClose()
