@@ -168,9 +168,8 @@ void TfrmReport::BitBtn1Click()
     }
     options.fileName = name;
     options.dir = closedDirectory(Edit3->text().trimmed().toStdString());
-    options.groups = TReportGroups{cbBasic->Checked(), cbAbbr->Checked(), cbScientific->Checked(),
-                                   cbBusiness->Checked(), cbAudit->Checked()}
-                         .AtLeastBasic();
+    options.groups = atLeastBasic(
+        {cbBasic->Checked(), cbAbbr->Checked(), cbScientific->Checked(), cbBusiness->Checked(), cbAudit->Checked()});
     setModalResult(ui::mrOk);
 }
 

@@ -4,9 +4,8 @@
 
 namespace kemto::tabular {
 
-TReportGroups TReportGroups::AtLeastBasic() const
+TReportGroups atLeastBasic(TReportGroups g)
 {
-    TReportGroups g = *this;
     if (!g.basic && !g.abbreviations && !g.scientific && !g.business && !g.audit)
         g.basic = true;
     return g;

@@ -3,21 +3,14 @@
 // it: the result file's directory and name, the separator text and the
 // encloser of its fields, and the report groups (sets of report columns).
 
+#include "tabular/engine/reportcolumns.h"
+
 #include <string>
 
 namespace kemto::tabular {
 
-struct TReportGroups {
-    bool basic = true;
-    bool abbreviations = false;
-    bool scientific = false;
-    bool business = false;
-    bool audit = false;
-    friend bool operator==(const TReportGroups&, const TReportGroups&) = default;
-
-    // A report has at least one group: with none chosen it is Basic.
-    TReportGroups AtLeastBasic() const;
-};
+// A report has at least one group: with none chosen it is Basic.
+TReportGroups atLeastBasic(TReportGroups groups);
 
 struct TReportOptions {
     std::string fileName;
@@ -25,7 +18,6 @@ struct TReportOptions {
     std::string separator = "\",\"";
     std::string encloser = "\"";
     TReportGroups groups;
-    friend bool operator==(const TReportOptions&, const TReportOptions&) = default;
 
     // Where the run writes.
     std::string Path() const { return dir + fileName; }
