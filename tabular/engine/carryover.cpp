@@ -79,11 +79,11 @@ void TCarryOver::Drop(TCarrySide from, std::vector<int> selected, TCarrySide to)
     // takes them away, so it does nothing at all.
     if (from == to)
         return;
-    std::vector<TCarryItem>& source = list(from);
+    std::vector<TCarryItem>& source = items(from);
     std::vector<int> rows = rowsIn(std::move(selected), source.size());
     if (from == TCarrySide::columns)
         std::erase(rows, 0);
-    std::vector<TCarryItem>& target = list(to);
+    std::vector<TCarryItem>& target = items(to);
     for (int r : rows)
         target.push_back(source[static_cast<size_t>(r)]);
     eraseRows(source, rows);

@@ -70,7 +70,7 @@ private:
     std::vector<std::string> labels_;
     std::vector<TCarryItem> columns_;
     std::vector<TCarryItem> carried_;
-    std::vector<TCarryItem>& list(TCarrySide side) { return side == TCarrySide::columns ? columns_ : carried_; }
+    std::vector<TCarryItem>& items(TCarrySide side) { return side == TCarrySide::columns ? columns_ : carried_; }
 };
 
 } // namespace kemto::tabular
