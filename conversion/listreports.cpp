@@ -135,8 +135,8 @@ long TListReports::pageCount(int kind)
 {
     const long rows = rowCount(kind);
     const double height = TReportPrinter::PlannedPageHeight(ui::TOrientation::poLandscape);
-    return TReportPrinter::ListPageCount(rows,
-                                         TReportPrinter::LinesPerPage(height, ui::listLinesPerInch, ui::listMarginTop, ui::listMarginBottom));
+    return TReportPrinter::ListPageCount(rows, TReportPrinter::LinesPerPage(height, ui::listLinesPerInch,
+                                                                            ui::listMarginTop, ui::listMarginBottom));
 }
 
 void TListReports::print(int kind, ui::TfrmPrintAbort& dialog)

@@ -13,6 +13,7 @@
 #include "tabular/formstyle.h"
 #include "tabular/separate.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -45,9 +46,7 @@ TfrmReport::TfrmReport(const TReportOptions& current, ui::TOpenDialog& openDialo
     styleTabularForm(*this, "frmReport", "Report Options", clientWidth, clientHeight);
     // The dialog's own controls are in the system font; the frame of the
     // report's choices in Arial bold.
-    QFont system = font();
-    system.setFamily(QString());
-    system.setBold(false);
+    const QFont system = QApplication::font();
     setFont(system);
     ui::setHelpContext(this, helpTopic);
 
@@ -83,16 +82,17 @@ TfrmReport::TfrmReport(const TReportOptions& current, ui::TOpenDialog& openDialo
     cbAudit = groupBox(GroupBox6, "cbAudit", "Audit", "Additive Reports: Rounding error analysis.", 208);
 
     Panel1 = named(new ui::TPanel(this), "Panel1");
-    Panel1->setGeometry(0, clientHeight - 44, clientWidth, 44);
+    Panel1->setGeometry(0, clientHeight - 47, clientWidth, 47);
     Panel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Panel1->setWordWrap(false);
     btnHelp = named(new ui::TBitBtn(QStringLiteral("&Help"), Panel1), "btnHelp");
-    btnHelp->setGeometry(8, 12, 84, 28);
+    btnHelp->setGeometry(8, 17, 84, 26);
     btnHelp->OnClick = ui::handler(this, &TfrmReport::btnHelpClick);
     btnCancel = named(new ui::TBitBtn(QStringLiteral("Cancel"), Panel1), "btnCancel");
-    btnCancel->setGeometry(100, 12, 84, 28);
+    btnCancel->setGeometry(100, 17, 84, 26);
     btnCancel->OnClick = ui::handler(this, &TfrmReport::btnCancelClick);
     BitBtn1 = named(new ui::TBitBtn(QStringLiteral("OK"), Panel1), "BitBtn1");
-    BitBtn1->setGeometry(192, 12, 84, 28);
+    BitBtn1->setGeometry(192, 17, 84, 26);
     BitBtn1->OnClick = ui::handler(this, &TfrmReport::BitBtn1Click);
     setDefaultButton(BitBtn1);
     setCancelButton(btnCancel);

@@ -265,6 +265,11 @@ void TfrmScan::FormCreate()
                                              btnRunSingle, sbSinglePrint, btnSingleReport, btnRegEditRunToken,
                                              btnRevEditRunToken, btnRunMulti, sbPrintMulti, btnMultiReport})
         enableWired(b, b->isEnabled());
+    // A report prints once a run of its kind has made it; its options are
+    // chosen once the run page opens (Report Options).
+    for (ui::TButton* b :
+         std::initializer_list<ui::TButton*>{sbSinglePrint, sbPrintMulti, btnSingleReport, btnMultiReport})
+        b->setEnabled(false);
     // The single-factor run opens with the status that allows it.
     Button4->setEnabled(false);
     Button5->setEnabled(false);

@@ -111,8 +111,7 @@ void TCarryListBox::dropEvent(QDropEvent* e)
 
 // --- The dialog -----------------------------------------------------------------
 
-TfrmAssetBuild::TfrmAssetBuild(std::vector<std::string> fieldLabels, const std::vector<int>& carried,
-                               QWidget* parent)
+TfrmAssetBuild::TfrmAssetBuild(std::vector<std::string> fieldLabels, const std::vector<int>& carried, QWidget* parent)
     : ui::TForm(parent), lists_(std::move(fieldLabels), carried)
 {
     styleTabularForm(*this, "frmAssetBuild", "Drag and Drop CarryOver Columns", clientWidth, clientHeight);

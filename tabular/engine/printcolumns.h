@@ -13,10 +13,10 @@ namespace kemto::tabular {
 enum class TPrintAlign { left, centre };
 
 struct TPrintColumn {
-    double width;      // inches
+    double width; // inches
     TPrintAlign align;
-    int titleChars;    // characters of the title printed
-    int cellChars;     // characters of a cell printed
+    int titleChars; // characters of the title printed
+    int cellChars;  // characters of a cell printed
 };
 
 inline constexpr int printedColumns = 7;

@@ -57,8 +57,8 @@ protected:
 
     // A report table as a run leaves it: RECORD_NO and the codes' fields,
     // `rows` rows, open in the window's table with the titles as labels.
-    void makeReport(dataset::TTable& table, const std::vector<int>& codes, long rows,
-                    const CellText& cell = plainCell, const std::vector<std::string>& carriedTitles = {})
+    void makeReport(dataset::TTable& table, const std::vector<int>& codes, long rows, const CellText& cell = plainCell,
+                    const std::vector<std::string>& carriedTitles = {})
     {
         std::vector<xbase::FieldDef> defs{{"RECORD_NO", 'N', 7, 0}};
         for (int code : codes) {
@@ -136,8 +136,8 @@ protected:
     {
         const QStringList all = pages();
         const double height = ui::TReportPrinter::PlannedPageHeight(ui::TOrientation::poLandscape);
-        EXPECT_EQ(all.size(), ui::TReportPrinter::ListPageCount(rows, ui::TReportPrinter::LinesPerPage(height, 8, 0.75,
-                                                                                                          0.75)));
+        EXPECT_EQ(all.size(),
+                  ui::TReportPrinter::ListPageCount(rows, ui::TReportPrinter::LinesPerPage(height, 8, 0.75, 0.75)));
         std::set<QString> stamps;
         for (int i = 0; i < all.size(); ++i) {
             const QString& page = all[i];
@@ -147,9 +147,10 @@ protected:
             const QRegularExpressionMatch stamp = QRegularExpression("Date: .+ Time: .+").match(page);
             EXPECT_TRUE(stamp.hasMatch()) << i;
             stamps.insert(stamp.captured(0).trimmed());
-            EXPECT_EQ(page.contains(QRegularExpression(
-                          "RecID\\s+Initial Va\\s+Initial Unit\\s+Factor\\s+Result\\s+Result Unit\\s+Initial \\(Result\\)")),
-                      i == 0)
+            EXPECT_EQ(
+                page.contains(QRegularExpression(
+                    "RecID\\s+Initial Va\\s+Initial Unit\\s+Factor\\s+Result\\s+Result Unit\\s+Initial \\(Result\\)")),
+                i == 0)
                 << "title line on page 1 only, " << i;
         }
         EXPECT_EQ(stamps.size(), 1u) << "one date and time for the whole report";
@@ -173,8 +174,7 @@ protected:
     // The grid of the report shows its rows again, from the first.
     void expectGridBack(dataset::TTable& table, ui::TDBGrid* grid, long rows)
     {
-        EXPECT_TRUE((table.TableName == scan->tblReportSingle->TableName ? scan->srcReportSingle
-                                                                          : scan->srcReportMulti)
+        EXPECT_TRUE((table.TableName == scan->tblReportSingle->TableName ? scan->srcReportSingle : scan->srcReportMulti)
                         ->Enabled());
         EXPECT_EQ(grid->gridModel()->rowCount(), rows);
         if (rows > 0)

@@ -36,24 +36,68 @@ std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << c.n
 
 const MoveCase moveCases[] = {
     {"OpeningShowsTheCarriedInTheirOrder", {4, 2}, [](TCarryOver&) {}, {0, 1, 3, 5}, {4, 2}, ""},
-    {"OpeningDropsTheRecordNumberRepeatsAndStrangers", {0, 3, 3, 9, -1}, [](TCarryOver&) {}, {0, 1, 2, 4, 5}, {3},
+    {"OpeningDropsTheRecordNumberRepeatsAndStrangers", {0, 3, 3, 9, -1}, [](TCarryOver&) {}, {0, 1, 2, 4, 5}, {3}, ""},
+    {"AddTakesTheSelectedFromTheLastAndNeverTheRecordNumber",
+     {},
+     [](TCarryOver& c) {
+         c.Add({0, 2, 4, 2, 17});
+     },
+     {0, 1, 3, 5},
+     {4, 2},
      ""},
-    {"AddTakesTheSelectedFromTheLastAndNeverTheRecordNumber", {}, [](TCarryOver& c) { c.Add({0, 2, 4, 2, 17}); },
-     {0, 1, 3, 5}, {4, 2}, ""},
-    {"AddAllTakesEveryColumnFromTheLast", {}, [](TCarryOver& c) { c.AddAll(); }, {0}, {5, 4, 3, 2, 1},
+    {"AddAllTakesEveryColumnFromTheLast",
+     {},
+     [](TCarryOver& c) { c.AddAll(); },
+     {0},
+     {5, 4, 3, 2, 1},
      onlyTopThreeText},
-    {"RemoveGivesBackFromTheLast", {1, 2, 3}, [](TCarryOver& c) { c.Remove({0, 2}); }, {0, 4, 5, 3, 1}, {2}, ""},
+    {"RemoveGivesBackFromTheLast",
+     {1, 2, 3},
+     [](TCarryOver& c) {
+         c.Remove({0, 2});
+     },
+     {0, 4, 5, 3, 1},
+     {2},
+     ""},
     {"RemoveAll", {1, 2, 3}, [](TCarryOver& c) { c.RemoveAll(); }, {0, 4, 5, 3, 2, 1}, {}, ""},
-    {"FourCarriedSayOnlyThreeCount", {1, 2, 3}, [](TCarryOver& c) { c.Add({1}); }, {0, 5}, {1, 2, 3, 4},
+    {"FourCarriedSayOnlyThreeCount",
+     {1, 2, 3},
+     [](TCarryOver& c) { c.Add({1}); },
+     {0, 5},
+     {1, 2, 3, 4},
      onlyTopThreeText},
-    {"DropOnTheCarriedListKeepsTheOrderAndTheRecordNumber", {},
-     [](TCarryOver& c) { c.Drop(TCarrySide::columns, {0, 1, 4}, TCarrySide::carried); }, {0, 2, 3, 5}, {1, 4}, ""},
-    {"DropOnTheColumnListTakesEverySelected", {1, 2, 3},
-     [](TCarryOver& c) { c.Drop(TCarrySide::carried, {0, 2}, TCarrySide::columns); }, {0, 4, 5, 1, 3}, {2}, ""},
-    {"DropOnTheCarriedListItStartedInChangesNothing", {1, 2, 3},
-     [](TCarryOver& c) { c.Drop(TCarrySide::carried, {0, 1}, TCarrySide::carried); }, {0, 4, 5}, {1, 2, 3}, ""},
-    {"DropOnTheColumnListItStartedInChangesNothing", {},
-     [](TCarryOver& c) { c.Drop(TCarrySide::columns, {0, 1}, TCarrySide::columns); }, {0, 1, 2, 3, 4, 5}, {}, ""},
+    {"DropOnTheCarriedListKeepsTheOrderAndTheRecordNumber",
+     {},
+     [](TCarryOver& c) {
+         c.Drop(TCarrySide::columns, {0, 1, 4}, TCarrySide::carried);
+     },
+     {0, 2, 3, 5},
+     {1, 4},
+     ""},
+    {"DropOnTheColumnListTakesEverySelected",
+     {1, 2, 3},
+     [](TCarryOver& c) {
+         c.Drop(TCarrySide::carried, {0, 2}, TCarrySide::columns);
+     },
+     {0, 4, 5, 1, 3},
+     {2},
+     ""},
+    {"DropOnTheCarriedListItStartedInChangesNothing",
+     {1, 2, 3},
+     [](TCarryOver& c) {
+         c.Drop(TCarrySide::carried, {0, 1}, TCarrySide::carried);
+     },
+     {0, 4, 5},
+     {1, 2, 3},
+     ""},
+    {"DropOnTheColumnListItStartedInChangesNothing",
+     {},
+     [](TCarryOver& c) {
+         c.Drop(TCarrySide::columns, {0, 1}, TCarrySide::columns);
+     },
+     {0, 1, 2, 3, 4, 5},
+     {},
+     ""},
 };
 
 class CarryMoves : public ::testing::TestWithParam<MoveCase> {};

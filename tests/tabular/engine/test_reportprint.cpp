@@ -79,9 +79,24 @@ const CutCase cutCases[] = {
     {"TitleTwentyFive", 3, true, "CO COL1 a rather long label indeed", "CO COL1 a rather long lab"},
     {"LastCellTwentyEight", 6, false, std::string(40, 'x'), std::string(28, 'x')},
     {"ShortTextWhole", 2, false, "feet", "feet"},
-    {"CharactersNotBytes", 1, false, "\xc2\xb0" "C\xc2\xb0" "F\xc2\xb0" "C\xc2\xb0" "F\xc2\xb0" "C\xc2\xb0" "F\xc2\xb0"
-                                     "C\xc2\xb0" "F",
-     "\xc2\xb0" "C\xc2\xb0" "F\xc2\xb0" "C\xc2\xb0" "F\xc2\xb0" "C\xc2\xb0" "F\xc2\xb0" "C\xc2\xb0"},
+    {"CharactersNotBytes", 1, false,
+     "\xc2\xb0"
+     "C\xc2\xb0"
+     "F\xc2\xb0"
+     "C\xc2\xb0"
+     "F\xc2\xb0"
+     "C\xc2\xb0"
+     "F\xc2\xb0"
+     "C\xc2\xb0"
+     "F",
+     "\xc2\xb0"
+     "C\xc2\xb0"
+     "F\xc2\xb0"
+     "C\xc2\xb0"
+     "F\xc2\xb0"
+     "C\xc2\xb0"
+     "F\xc2\xb0"
+     "C\xc2\xb0"},
 };
 
 class PrintCuts : public ::testing::TestWithParam<CutCase> {};
