@@ -20,25 +20,16 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// Lets pending messages through while a pass runs: at most every few
-// milliseconds, so the window stays painted and answers without the
-// painting slowing the pass.
-class MessagePump {
-public:
-    void operator()()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::milliseconds(15))
-            return;
-        ui::TApplication::ProcessMessages();
-        last_ = std::chrono::steady_clock::now();
-    }
-
-private:
-    std::chrono::steady_clock::time_point last_{};
-};
-
 } // namespace
+
+void TMessagePump::operator()()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(15))
+        return;
+    ui::TApplication::ProcessMessages();
+    last_ = std::chrono::steady_clock::now();
+}
 
 void showImportError(const std::exception& e)
 {
@@ -69,7 +60,7 @@ bool TImportRoad::run()
     // The first pass: the shape of the file and its faults, nothing changed.
     {
         BusyCursor busy;
-        MessagePump pump;
+        TMessagePump pump;
         import_.Scan([&](long) { pump(); });
     }
     const TImportShape& shape = import_.Shape();
@@ -113,7 +104,7 @@ bool TImportRoad::run()
     const QString where = q(import_.Path());
     const long lines = shape.lines;
     const QChar decimal = QLatin1Char(settings_.decimalSymbol);
-    MessagePump pump;
+    TMessagePump pump;
     import_.Load(settings_.programDir,
                  {titlesFromFirstLine, firstLineIsData,
                   titlesFromFirstLine ? settings_.passwordTitled : settings_.passwordDefault},

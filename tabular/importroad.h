@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -50,6 +51,17 @@ private:
     TImportRoadSettings settings_;
     TIncomingImport import_;
     bool run();
+};
+
+// Lets pending messages through while a long pass (an import, a run) goes
+// on: at most every few milliseconds, so the window stays painted and
+// answers without the painting slowing the pass.
+class TMessagePump {
+public:
+    void operator()();
+
+private:
+    std::chrono::steady_clock::time_point last_{};
 };
 
 // Shows a refusal of the import (or of the table layer) in an error box.

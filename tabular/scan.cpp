@@ -233,6 +233,8 @@ void TfrmScan::connectHandlers()
     btnSelectCarry->OnClick = ui::handler(this, &TfrmScan::btnSelectCarryClick);
     sbSinglePrint->OnClick = [this] { sbPrintMultiClick(ui::tag(sbSinglePrint)); };
     sbPrintMulti->OnClick = [this] { sbPrintMultiClick(ui::tag(sbPrintMulti)); };
+    btnRunSingle->OnClick = [this] { btnRunSingleClick(btnRunSingle); };
+    btnRunMulti->OnClick = [this] { btnRunSingleClick(btnRunMulti); };
     ui::connectGuarded(lbUndefinedTokens, &QListWidget::currentRowChanged, this, &TfrmScan::updateDefineButtons);
     ui::connectGuarded(cboValCol, &QComboBox::activated, this, &TfrmScan::cboValColChange);
     ui::connectGuarded(cboUnitCol, &QComboBox::activated, this, &TfrmScan::cboUnitColChange);
@@ -270,9 +272,12 @@ void TfrmScan::FormCreate()
     for (ui::TButton* b :
          std::initializer_list<ui::TButton*>{sbSinglePrint, sbPrintMulti, btnSingleReport, btnMultiReport})
         b->setEnabled(false);
-    // The single-factor run opens with the status that allows it.
+    // The single-factor run opens with the status that allows it; the runs
+    // with their pages.
     Button4->setEnabled(false);
     Button5->setEnabled(false);
+    btnRunSingle->setEnabled(false);
+    btnRunMulti->setEnabled(false);
     frmCustom = std::make_unique<TfrmCustom>(TCatalogueLookups{srcFrom.get(), srcFactor.get(), tblUnitLookupAbbr.get()},
                                              numberChars(), this);
     frmCustom->OnAccept = [this](const TTokenProperties& p) { acceptTokenProperties(p); };
@@ -409,9 +414,9 @@ void TfrmScan::BitBtn1Click()
 
 bool TfrmScan::FormCloseQuery()
 {
-    // An import or a print in progress is never cut off: the window waits
-    // for it.
-    return !importing_ && !printing_;
+    // An import, a run or a print in progress is never cut off: the window
+    // waits for it.
+    return !importing_ && !running_ && !printing_;
 }
 
 void TfrmScan::FormClose()
@@ -504,6 +509,9 @@ void TfrmScan::pollStatus()
 
 void TfrmScan::TabbedNotebook1Change(int newPage)
 {
+    // A run holds the pages' controls and tables as they are until it ends.
+    if (running_)
+        return;
     if (frmProb)
         frmProb->close();
     if (sysState.tableLoaded && sysState.valuesChecked && !sysState.valuesConvertible)
@@ -715,6 +723,7 @@ void TfrmScan::SpeedButton1Click()
         sysState.Reset();
         titlesFromFirstLine = road.titlesFromFirstLine;
         firstLineIsData = road.firstLineIsData;
+        importedPath = path;
         reportFileName = resultFileName(path);
         reportDir = resultDirectory(path);
         const QString report = QStringLiteral("Report: ") + q(reportDir + reportFileName);

@@ -19,6 +19,7 @@
 #include "tabular/engine/numprocessor.h"
 #include "tabular/engine/shrtintlist.h"
 #include "tabular/engine/sysstate.h"
+#include "tabular/engine/tabularrun.h"
 #include "tabular/prob.h"
 #include "tabular/scancontrols.h"
 
@@ -194,6 +195,20 @@ public:
     dataset::TDataSource* printSource = nullptr;
     std::unique_ptr<TScanReport> ReportPrinter1;
     bool printing() const { return printing_; }
+    // The run of either kind, by the button pressed: btnRunSingle (Tag 1)
+    // the single-factor run, btnRunMulti the multifactor run
+    // (scanrun.cpp).
+    void btnRunSingleClick(ui::TButton* sender);
+    // A run is converting; the window holds still until it ends.
+    bool running() const { return running_; }
+    // The run-time titles of the carried columns of the last run of a kind
+    // (tag 1: single-factor, any other: multifactor).
+    const std::vector<std::string>& reportCarriedTitles(int tag) const;
+    // Gives every field of a kind's open report table its display label
+    // (the titles of its codes, the carried columns' run-time titles).
+    void labelReportTable(int tag);
+    // The file the last import read: no run writes over it.
+    std::string importedPath;
 
     // --- The problem window's target -------------------------------------------
     bool goToProblemRow(long row) override;
@@ -243,6 +258,12 @@ private:
     TReportOptions reportOptions() const;
     void takeReportOptions(const TReportOptions& options);
     std::vector<std::string> incomingLabels() const;
+    // The run (scanrun.cpp).
+    class RunHold;
+    bool running_ = false;
+    std::vector<std::string> carriedTitles_[2]; // of the last run of each kind
+    TRunSettings runSettings(bool single) const;
+    void openReport(bool single);
 };
 
 // The one window while it is open.

@@ -235,8 +235,8 @@ TPreparedFactor prepareFactor(const TRecordFactor& factor, TNumberChars chars)
         p.engineFactor = factor.factor;
         std::replace(p.engineFactor.begin(), p.engineFactor.end(), '.', chars.decimal);
         long long power = 0;
-        p.powerWhole = numtext::readInteger(trimmed(factor.power), power) == numtext::ReadStatus::ok
-                       && power >= -99999 && power <= 99999;
+        p.powerWhole = numtext::readInteger(trimmed(factor.power), power) == numtext::ReadStatus::ok && power >= -99999
+                       && power <= 99999;
         p.power = static_cast<int>(p.powerWhole ? power : 0);
         long double v = 0;
         p.factorReads = numtext::readReal(p.engineFactor, chars.decimal, v) == numtext::ReadStatus::ok;

@@ -93,12 +93,12 @@ inline constexpr std::array<const char*, 11> failureTexts = {
 size_t widestFailureText();
 
 struct TRecordInput {
-    std::string_view rawValue;             // the whole text of the value field
-    const TValueText* value = nullptr;     // that text read (its number part)
+    std::string_view rawValue;               // the whole text of the value field
+    const TValueText* value = nullptr;       // that text read (its number part)
     const TPreparedFactor* factor = nullptr; // nullptr: no row applies
-    bool noToken = false;                  // a multifactor record without a token
-    bool keyNotFound = false;              // its token's key is not in the run tokens
-    std::vector<std::string_view> carried; // the carried fields' texts
+    bool noToken = false;                    // a multifactor record without a token
+    bool keyNotFound = false;                // its token's key is not in the run tokens
+    std::vector<std::string_view> carried;   // the carried fields' texts
 };
 
 struct TRecordResult {
@@ -112,8 +112,7 @@ struct TRecordResult {
 
 // Converts one record for the column codes given; result is reused from
 // record to record.
-void convertRecord(const TRecordInput& input, const std::vector<int>& codes, TNumberChars chars,
-                   TRecordResult& result);
+void convertRecord(const TRecordInput& input, const std::vector<int>& codes, TNumberChars chars, TRecordResult& result);
 
 // The precision fix: the number part given exactly `decimals` decimals,
 // cut (not rounded) or filled with zeros; an exponent stays behind them.

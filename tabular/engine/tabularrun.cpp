@@ -49,6 +49,13 @@ bool samePath(const std::string& a, const std::string& b)
 
 std::string errnoText() { return std::strerror(errno); }
 
+// A failure that stops the run, for the user: what failed, and that nothing
+// of the run was put in place.
+std::string stoppedText(const std::string& what)
+{
+    return "The run stopped: " + what + ". The report table and the result file of the earlier run are as they were.";
+}
+
 // The result file under its temporary name, written in large blocks.
 class ResultWriter {
 public:
@@ -139,10 +146,7 @@ private:
             fail();
         buffer_.clear();
     }
-    [[noreturn]] void fail()
-    {
-        throw EInOutError("The result file " + path_ + " cannot be written: " + errnoText());
-    }
+    [[noreturn]] void fail() { throw EInOutError("The result file " + path_ + " cannot be written: " + errnoText()); }
 };
 
 } // namespace
@@ -157,8 +161,8 @@ std::string runEndMessage(const TRunCounts& c)
 {
     using numtext::integerText;
     return "The run is complete: " + integerText(c.records) + (c.records == 1 ? " record" : " records") + ".\n"
-           + integerText(c.converted) + " converted, " + integerText(c.failed) + " failed, "
-           + integerText(c.reTooHigh) + " \"R.E. too high\" (too few digits to round).";
+           + integerText(c.converted) + " converted, " + integerText(c.failed) + " failed, " + integerText(c.reTooHigh)
+           + " \"R.E. too high\" (too few digits to round).";
 }
 
 TTabularRun::TTabularRun(TRunSettings settings) : s_(std::move(settings))
@@ -250,7 +254,7 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
         const TNumberChars chars = s_.chars;
         const bool tokenMode = s_.scanMode == smSameColumn;
 
-        std::vector<TPreparedFactor> factors; // of the single run, or of each token met
+        std::vector<TPreparedFactor> factors;       // of the single run, or of each token met
         std::unordered_map<std::string, int> byKey; // token key: its factor, -1 when not found
         if (!multi)
             factors.push_back(prepareFactor(s_.single, chars));
@@ -308,8 +312,8 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
             input.keyNotFound = false;
             input.factor = multi ? nullptr : &factors.front();
             if (multi) {
-                const std::string token =
-                    s_.scanMode == smSameColumn ? value.token : std::string(rows.Text(s_.tokenField));
+                const std::string token = s_.scanMode == smSameColumn ? value.token
+                                                                      : std::string(rows.Text(s_.tokenField));
                 if (token.find_first_not_of(' ') == std::string::npos) {
                     input.noToken = true;
                 } else {
@@ -325,7 +329,8 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
             convertRecord(input, codes_, chars, result);
 
             if (n == 1)
-                out.Line(0, [this](size_t i) -> std::string_view { return titles_[i]; }, titles_.size());
+                out.Line(
+                    0, [this](size_t i) -> std::string_view { return titles_[i]; }, titles_.size());
             record.SetNumber(0, static_cast<long double>(n));
             const bool ok = result.Converted();
             const std::string_view failure = result.FailureText();
@@ -333,9 +338,11 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
                 record.SetString(static_cast<int>(i + 1),
                                  firstChars(ok ? std::string_view(result.cells[i]) : failure, widths[i]));
             if (ok)
-                out.Line(n, [&result](size_t i) -> std::string_view { return result.cells[i]; }, codes_.size());
+                out.Line(
+                    n, [&result](size_t i) -> std::string_view { return result.cells[i]; }, codes_.size());
             else
-                out.Line(n, [failure](size_t) { return failure; }, codes_.size());
+                out.Line(
+                    n, [failure](size_t) { return failure; }, codes_.size());
             table.Append(record);
             ++counts.records;
             if (ok)
@@ -347,6 +354,12 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
         }
         table.Close();
         out.Finish();
+    } catch (const xbase::EXBaseError& e) {
+        discard();
+        throw ERunStopped(stoppedText(e.what()));
+    } catch (const EInOutError& e) {
+        discard();
+        throw ERunStopped(stoppedText(e.what()));
     } catch (...) {
         discard();
         throw;

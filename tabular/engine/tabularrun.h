@@ -53,8 +53,8 @@ public:
 
 struct TRunSettings {
     TRunKind kind = TRunKind::singleFactor;
-    std::string programDir;   // where the report table goes
-    std::string password;     // of the new report table
+    std::string programDir; // where the report table goes
+    std::string password;   // of the new report table
     TReportGroups groups;
     std::vector<int> carryFields;         // incoming field numbers, at most 3
     std::vector<std::string> carryLabels; // their display labels
@@ -66,14 +66,14 @@ struct TRunSettings {
     // The incoming fields' widths by field number (RECORD_NO first): the
     // report's value and carried fields are at least as wide.
     std::vector<int> incomingWidths;
-    std::string resultPath; // the report directory and file name
-    std::string encloser;   // "" or one character
-    std::string separator;  // the separator text
+    std::string resultPath;   // the report directory and file name
+    std::string encloser;     // "" or one character
+    std::string separator;    // the separator text
     std::string importedPath; // the imported file, never written over
 };
 
 struct TRunCounts {
-    long records = 0;   // rows written
+    long records = 0; // rows written
     long converted = 0;
     long failed = 0;
     long reTooHigh = 0; // converted, but "R.E. too high"
@@ -96,6 +96,7 @@ public:
     const std::vector<int>& Codes() const { return codes_; }
     const std::vector<std::string>& Titles() const { return titles_; }
     const std::vector<std::string>& CarriedTitles() const { return carriedTitles_; }
+    TRunKind Kind() const { return s_.kind; }
 
     // Whether a file is already where the result file goes. ERunStopped
     // when that is the imported file.

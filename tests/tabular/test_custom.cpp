@@ -460,7 +460,7 @@ TEST_F(TokenDialog, TheSingleFactorRunTakesItsFactorFromTheDialog)
     EXPECT_EQ(scan->labelBox5->Caption(), QStringLiteral("0"));
     EXPECT_FALSE(scan->cbAutomatic->Checked());
     EXPECT_TRUE(scan->Label17->isEnabled());
-    EXPECT_FALSE(scan->btnRunSingle->isEnabled()) << "the run is not built";
+    EXPECT_TRUE(scan->btnRunSingle->isEnabled()) << "the factor is chosen: the run can go";
     EXPECT_TRUE(scan->tblToken->IsEmpty());
 
     // From the catalogue, with Automatic.
