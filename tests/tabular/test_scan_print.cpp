@@ -16,6 +16,7 @@
 #include "platform/xbase/apollo.h"
 #include "tabular/engine/reportcolumns.h"
 #include "tabular/scanreport.h"
+#include "tabular/slctass.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -290,6 +291,46 @@ TEST_F(ScanPrint, ATableWithoutSixColumnsIsRefused)
     EXPECT_FALSE(dialogSeen);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(ScanPrint, TheReportOfARunWithACarriedColumn)
+{
+    importText("Site,Value\nNorth,12.3\nSouth,7\n");
+    choose(scan->cboValCol, 1);
+    // Site carried through the carry-over dialog.
+    onNextModal([](QWidget* w) {
+        auto* d = qobject_cast<tabular::TfrmAssetBuild*>(w);
+        ASSERT_NE(d, nullptr);
+        d->lbSource->setCurrentRow(1);
+        QTest::mouseClick(d->btnAdd, Qt::LeftButton);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(scan->btnSelectCarry, Qt::LeftButton);
+    ASSERT_EQ(scan->carryColumns.Count(), 1);
+    scan->TabbedNotebook1->setCurrentIndex(2);
+    // The factor as the Token Properties dialog leaves it on the page.
+    scan->labelBox2->setCaption(QStringLiteral("feet"));
+    scan->labelBox3->setCaption(QStringLiteral("meters"));
+    scan->labelBox11->setCaption(QStringLiteral("ft"));
+    scan->labelBox12->setCaption(QStringLiteral("m"));
+    scan->labelBox4->setCaption(QStringLiteral("Standard"));
+    scan->labelBox6->setCaption(QStringLiteral("0.3048"));
+    scan->labelBox7->setCaption(QStringLiteral("0"));
+    scan->labelBox8->setCaption(QStringLiteral("E"));
+    scan->cbAutomatic->setChecked(true);
+    scan->btnRunSingleClick(scan->btnRunSingle);
+    ASSERT_TRUE(scan->sbSinglePrint->isEnabled()) << "a run makes its report printable";
+    boxes.clear();
+    print(scan->sbSinglePrint);
+    const QStringList all = pages();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_TRUE(all[0].contains(QRegularExpression(
+        "RecID\\s+CO COL1 SI\\s+Initial Value\\s+Initial Unit\\s+Factor\\s+Result\\s+Result Unit\\s*\\n")))
+        << all[0].toStdString();
+    EXPECT_TRUE(all[0].contains(QRegularExpression("1\\s+North\\s+12\\.3\\s+feet\\s+0\\.3048")))
+        << all[0].toStdString();
+    EXPECT_TRUE(all[0].contains(QRegularExpression("2\\s+South\\s+7\\s+feet"))) << all[0].toStdString();
+    EXPECT_FALSE(all[0].contains("Initial (Result)")) << "six columns after the record number";
 }
 
 } // namespace
