@@ -37,22 +37,8 @@ protected:
     // the dialog and closes it.
     void options(const std::function<void(TfrmReport&)>& inDialog, ui::TButton* opener = nullptr)
     {
-        bool shown = false;
-        onNextModal([&](QWidget* w) {
-            auto* d = qobject_cast<TfrmReport*>(w);
-            if (!d) {
-                ADD_FAILURE() << "another dialog: " << w->objectName().toStdString();
-                w->close();
-                return;
-            }
-            shown = true;
-            inDialog(*d);
-            if (d->isVisible())
-                d->btnCancel->Click();
-        });
-        (opener ? opener : scan->btnSingleReport)->Click();
-        QApplication::processEvents();
-        EXPECT_TRUE(shown);
+        withModal<TfrmReport>([&] { (opener ? opener : scan->btnSingleReport)->Click(); }, inDialog,
+                              [](TfrmReport& d) { d.btnCancel->Click(); });
     }
 
     // Chooses in the separator dialog that the report options open.
@@ -303,22 +289,8 @@ protected:
 
     void carry(const std::function<void(TfrmAssetBuild&)>& inDialog)
     {
-        bool shown = false;
-        onNextModal([&](QWidget* w) {
-            auto* d = qobject_cast<TfrmAssetBuild*>(w);
-            if (!d) {
-                ADD_FAILURE() << "another dialog: " << w->objectName().toStdString();
-                w->close();
-                return;
-            }
-            shown = true;
-            inDialog(*d);
-            if (d->isVisible())
-                QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
-        });
-        QTest::mouseClick(scan->btnSelectCarry, Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_TRUE(shown);
+        withModal<TfrmAssetBuild>([this] { QTest::mouseClick(scan->btnSelectCarry, Qt::LeftButton); }, inDialog,
+                                  [](TfrmAssetBuild& d) { QTest::mouseClick(d.BitBtn2, Qt::LeftButton); });
     }
 
     // Selects rows of a list as the user does, with Ctrl held after the

@@ -10,11 +10,14 @@
 #include "platform/core/numtext.h"
 #include "platform/settings/reginifile.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/lookupcombo.h"
 #include "platform/ui/printing.h"
 #include "platform/ui/prntabrt.h"
 #include "platform/ui/reportprinter.h"
 #include "platform/xbase/apollo.h"
 #include "tabular/engine/reportcolumns.h"
+#include "tabular/custom.h"
 #include "tabular/scanreport.h"
 #include "tabular/slctass.h"
 
@@ -298,27 +301,31 @@ TEST_F(ScanPrint, TheReportOfARunWithACarriedColumn)
     importText("Site,Value\nNorth,12.3\nSouth,7\n");
     choose(scan->cboValCol, 1);
     // Site carried through the carry-over dialog.
-    onNextModal([](QWidget* w) {
-        auto* d = qobject_cast<tabular::TfrmAssetBuild*>(w);
-        ASSERT_NE(d, nullptr);
-        d->lbSource->setCurrentRow(1);
-        QTest::mouseClick(d->btnAdd, Qt::LeftButton);
-        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
-    });
-    QTest::mouseClick(scan->btnSelectCarry, Qt::LeftButton);
+    withModal<tabular::TfrmAssetBuild>([this] { QTest::mouseClick(scan->btnSelectCarry, Qt::LeftButton); },
+                                       [](tabular::TfrmAssetBuild& d) {
+                                           d.lbSource->setCurrentRow(1);
+                                           QTest::mouseClick(d.btnAdd, Qt::LeftButton);
+                                           QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+                                       },
+                                       [](tabular::TfrmAssetBuild& d) {
+                                           QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+                                       });
     ASSERT_EQ(scan->carryColumns.Count(), 1);
     scan->TabbedNotebook1->setCurrentIndex(2);
-    // The factor as the Token Properties dialog leaves it on the page.
-    scan->labelBox2->setCaption(QStringLiteral("feet"));
-    scan->labelBox3->setCaption(QStringLiteral("meters"));
-    scan->labelBox11->setCaption(QStringLiteral("ft"));
-    scan->labelBox12->setCaption(QStringLiteral("m"));
-    scan->labelBox4->setCaption(QStringLiteral("Standard"));
-    scan->labelBox6->setCaption(QStringLiteral("0.3048"));
-    scan->labelBox7->setCaption(QStringLiteral("0"));
-    scan->labelBox8->setCaption(QStringLiteral("E"));
-    scan->cbAutomatic->setChecked(true);
-    scan->btnRunSingleClick(scan->btnRunSingle);
+    // feet to meters from the catalogue, through the Token Properties dialog.
+    withModal<tabular::TfrmCustom>([this] { QTest::mouseClick(scan->Button4, Qt::LeftButton); },
+                                   [](tabular::TfrmCustom& d) {
+                                       d.activateWindow();
+                                       EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+                                       d.dbpFromQK->setFocus();
+                                       QTest::keyClicks(d.dbpFromQK->Edit(), QStringLiteral("feet"));
+                                       QTest::keyClicks(d.dbpToQK->Edit(), QStringLiteral("meters"));
+                                       QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+                                   },
+                                   [](tabular::TfrmCustom& d) { QTest::mouseClick(d.SpeedButton3, Qt::LeftButton); });
+    ASSERT_TRUE(scan->btnRunSingle->isEnabled());
+    QTest::mouseClick(scan->btnRunSingle, Qt::LeftButton);
+    QApplication::processEvents();
     ASSERT_TRUE(scan->sbSinglePrint->isEnabled()) << "a run makes its report printable";
     boxes.clear();
     print(scan->sbSinglePrint);
@@ -327,7 +334,7 @@ TEST_F(ScanPrint, TheReportOfARunWithACarriedColumn)
     EXPECT_TRUE(all[0].contains(QRegularExpression(
         "RecID\\s+CO COL1 SI\\s+Initial Value\\s+Initial Unit\\s+Factor\\s+Result\\s+Result Unit\\s*\\n")))
         << all[0].toStdString();
-    EXPECT_TRUE(all[0].contains(QRegularExpression("1\\s+North\\s+12\\.3\\s+feet\\s+0\\.3048")))
+    EXPECT_TRUE(all[0].contains(QRegularExpression("1\\s+North\\s+12\\.3\\s+feet\\s+3\\.048 E-1")))
         << all[0].toStdString();
     EXPECT_TRUE(all[0].contains(QRegularExpression("2\\s+South\\s+7\\s+feet"))) << all[0].toStdString();
     EXPECT_FALSE(all[0].contains("Initial (Result)")) << "six columns after the record number";
