@@ -60,6 +60,17 @@ TEST(ReportOptions, TheFolderEndsWithItsSeparatorAndTheLabelShowsThePath)
     EXPECT_EQ(o.Label(), "Report: /tmp/out/data.kem");
 }
 
+const std::string degree = "\xc2\xb0";
+const std::string degreesC = degree + "C";
+
+std::string repeated(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 struct CutCase {
     const char* name;
     int column;
@@ -79,24 +90,8 @@ const CutCase cutCases[] = {
     {"TitleTwentyFive", 3, true, "CO COL1 a rather long label indeed", "CO COL1 a rather long lab"},
     {"LastCellTwentyEight", 6, false, std::string(40, 'x'), std::string(28, 'x')},
     {"ShortTextWhole", 2, false, "feet", "feet"},
-    {"CharactersNotBytes", 1, false,
-     "\xc2\xb0"
-     "C\xc2\xb0"
-     "F\xc2\xb0"
-     "C\xc2\xb0"
-     "F\xc2\xb0"
-     "C\xc2\xb0"
-     "F\xc2\xb0"
-     "C\xc2\xb0"
-     "F",
-     "\xc2\xb0"
-     "C\xc2\xb0"
-     "F\xc2\xb0"
-     "C\xc2\xb0"
-     "F\xc2\xb0"
-     "C\xc2\xb0"
-     "F\xc2\xb0"
-     "C\xc2\xb0"},
+    // "°C" eight times: 16 characters, 24 bytes.
+    {"CharactersNotBytes", 1, false, repeated(degreesC, 8), repeated(degreesC, 7) + degree},
 };
 
 class PrintCuts : public ::testing::TestWithParam<CutCase> {};
