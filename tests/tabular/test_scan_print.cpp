@@ -263,6 +263,22 @@ TEST_F(ScanPrint, AbortInTheMiddleEndsCleanly)
     EXPECT_EQ(printedRows(pages()).size(), 400u);
 }
 
+TEST_F(ScanPrint, APrinterThatCannotBeOpenedIsToldAndTheWindowGoesOn)
+{
+    // The PDF file would have to lie inside a file.
+    const QString blocker = QDir(programDir()).filePath("blocker");
+    writeFile("blocker", "not a folder");
+    settings::TRegIniFile().WriteString("Printer", "PDFFile", blocker + "/report.pdf");
+    makeReport(*scan->tblReportSingle, basic, 5);
+    print(scan->sbSinglePrint);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.last().type, ui::TMsgDlgType::mtError);
+    EXPECT_TRUE(boxes.last().text.startsWith("Cannot print to")) << boxes.last().text.toStdString();
+    expectGridBack(*scan->tblReportSingle, scan->dbgSingle, 5);
+    EXPECT_TRUE(scan->BitBtn1->isEnabled());
+    EXPECT_FALSE(scan->printing());
+}
+
 TEST_F(ScanPrint, ATableWithoutSixColumnsIsRefused)
 {
     struct Case {
