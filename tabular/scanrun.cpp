@@ -176,17 +176,20 @@ TRunSettings TfrmScan::runSettings(bool single) const
 
 void TfrmScan::openReport(bool single)
 {
+    auto aplReport = [this](bool s) -> xbase::TApollo& { return s ? *aplReportSingle : *aplReportMulti; };
     dataset::TTable& t = single ? *tblReportSingle : *tblReportMulti;
     t.DatabaseName = programDir;
     t.Password = single ? newTablePasswordA : newTablePasswordB;
     t.Open();
     labelReportTable(single ? 1 : 2);
-    std::vector<ui::TColumn> columns{{"RECORD_NO", QString(), 9, true, Qt::AlignRight}};
+    std::vector<ui::TColumn> columns{{"RECORD_NO", QString(), 11, true, Qt::AlignRight}};
     for (int i = 1; i < t.FieldCount(); ++i) {
         const dataset::TField& f = *t.Fields(i);
-        // As wide as its title or a short text, whichever is wider.
-        const int width = std::max<int>(static_cast<int>(f.DisplayLabel().size()), 12);
-        columns.push_back({f.FieldName(), QString(), std::min(width, 40), true, Qt::AlignLeft});
+        // As wide as its field, up to a screenful; never narrower than its
+        // title.
+        const int width = std::max<int>(static_cast<int>(f.DisplayLabel().size()),
+                                        std::min(aplReport(single).Field(i).length, 30));
+        columns.push_back({f.FieldName(), QString(), width, true, Qt::AlignLeft});
     }
     ui::TDBGrid* grid = single ? dbgSingle : dbgRepMulti;
     grid->setColumns(std::move(columns));

@@ -10,7 +10,7 @@
 
 namespace kemto::conversion {
 
-std::string TCruncher::facAllDigits;
+thread_local std::string TCruncher::facAllDigits;
 
 namespace {
 

@@ -124,7 +124,7 @@ public:
 
     // All digits of the factor text of the latest loadValues, whichever
     // engine ran it; makeVal of the same engine reads it right after.
-    static std::string facAllDigits;
+    static thread_local std::string facAllDigits;
 
     // value, input exact, rounding mode 0-3, factor mantissa text, power of
     // ten, factor exact, significance ("E" or a number of digits),

@@ -12,9 +12,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace kemto::tabular {
@@ -26,6 +30,27 @@ namespace {
 constexpr int widestField = 254;
 constexpr long progressEvery = 101;
 constexpr size_t fileBlock = 1 << 20;
+// Records converted side by side: a batch, shared by at most maxWorkers
+// threads, each taking at least minShare records.
+constexpr size_t batchSize = 8192;
+constexpr size_t batchCount = 3;
+constexpr unsigned maxWorkers = 4;
+constexpr size_t minShare = 256;
+
+// A record between its reading and its writing.
+struct Pending {
+    long n = 0;
+    std::string raw;
+    std::vector<std::string> carried;
+    const TPreparedFactor* factor = nullptr;
+    bool noToken = false, keyNotFound = false;
+    bool valueRead = false;
+    TValueText value;
+    TRecordResult result;
+    xbase::RecordBuffer record;
+    std::string line;
+    std::exception_ptr error;
+};
 
 // The first `count` characters of a UTF-8 text.
 std::string_view firstChars(std::string_view s, size_t count)
@@ -77,18 +102,23 @@ public:
     ResultWriter(const ResultWriter&) = delete;
     ResultWriter& operator=(const ResultWriter&) = delete;
 
-    // One line; row 0 is the title line.
+    // One line into `line`; row 0 is the title line. It touches nothing
+    // of the writer, so lines can be made side by side.
     template <typename Texts>
-    void Line(long row, const Texts& texts, size_t count)
+    void Format(long row, const Texts& texts, size_t count, std::string& line) const
     {
-        buffer_ += e_;
+        line += e_;
         for (size_t i = 0; i < count; ++i) {
             if (i > 0)
-                buffer_ += sep_;
-            field(row, texts(i));
+                line += sep_;
+            field(row, texts(i), line);
         }
-        buffer_ += e_;
-        buffer_ += "\r\n";
+        line += e_;
+        line += "\r\n";
+    }
+    void Append(std::string_view line)
+    {
+        buffer_ += line;
         if (buffer_.size() >= fileBlock)
             write();
     }
@@ -112,18 +142,18 @@ private:
     FILE* file_ = nullptr;
     std::string buffer_;
 
-    void field(long row, std::string_view text)
+    void field(long row, std::string_view text, std::string& line) const
     {
         if (!e_.empty()) {
             const char q = e_.front();
             if (text.find(q) == std::string_view::npos) {
-                buffer_ += text;
+                line += text;
                 return;
             }
             for (char c : text) {
-                buffer_ += c;
+                line += c;
                 if (c == q)
-                    buffer_ += q;
+                    line += q;
             }
             return;
         }
@@ -136,7 +166,7 @@ private:
                                 "the run stopped and no result file was written. Choose an encloser in the "
                                 "report options.");
         }
-        buffer_ += text;
+        line += text;
     }
     void write()
     {
@@ -250,11 +280,12 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
 
         const long total = rows.Count();
         table.Reserve(total);
-        xbase::RecordBuffer record = table.BlankRecord();
         const TNumberChars chars = s_.chars;
         const bool tokenMode = s_.scanMode == smSameColumn;
 
-        std::vector<TPreparedFactor> factors;       // of the single run, or of each token met
+        // Of the single run, or of each token met; a deque keeps the ones
+        // handed out in place as more are added.
+        std::deque<TPreparedFactor> factors;
         std::unordered_map<std::string, int> byKey; // token key: its factor, -1 when not found
         if (!multi)
             factors.push_back(prepareFactor(s_.single, chars));
@@ -291,69 +322,218 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
             return found;
         };
 
-        TRecordResult result;
-        TRecordInput input;
-        input.carried.resize(s_.carryFields.size());
-        std::vector<std::string> carried(s_.carryFields.size());
-        long k = 0;
-        for (long n = 1; rows.Next(); ++n) {
-            if (n % progressEvery == 0) {
-                ++k;
-                if (progress)
-                    progress(n - k, total);
-            }
-            if (pump)
-                pump();
-            const std::string raw = rows.Text(s_.valueField);
-            const TValueText value = readValueText(raw, tokenMode, chars);
-            input.rawValue = raw;
-            input.value = &value;
-            input.noToken = false;
-            input.keyNotFound = false;
-            input.factor = multi ? nullptr : &factors.front();
-            if (multi) {
-                const std::string token = s_.scanMode == smSameColumn ? value.token
-                                                                      : std::string(rows.Text(s_.tokenField));
-                if (token.find_first_not_of(' ') == std::string::npos) {
-                    input.noToken = true;
-                } else {
-                    const int f = lookUp(tokenKey(token));
-                    input.keyNotFound = f < 0;
-                    input.factor = f < 0 ? nullptr : &factors[static_cast<size_t>(f)];
-                }
-            }
-            for (size_t c = 0; c < carried.size(); ++c) {
-                carried[c] = rows.Text(s_.carryFields[c]);
-                input.carried[c] = carried[c];
-            }
-            convertRecord(input, codes_, chars, result);
+        // Three stages in table order: this thread reads the records and
+        // looks up their tokens (the incoming and run-token handles are
+        // this thread's), a few threads convert each batch side by side
+        // (the engine of each record is its own), and a writer thread
+        // appends the rows and lines of the batch before while the next one
+        // is converted.
+        const xbase::RecordBuffer blank = table.BlankRecord();
+        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, maxWorkers);
+        std::vector<std::vector<Pending>> pool(batchCount, std::vector<Pending>(batchSize));
+        std::vector<size_t> filledOf(batchCount, 0);
+        std::mutex m;
+        std::condition_variable cv;
+        std::deque<size_t> toWrite, free;
+        for (size_t b = 0; b < batchCount; ++b)
+            free.push_back(b);
+        bool noMore = false, abandon = false, writerDone = false;
+        std::exception_ptr writeError;
 
-            if (n == 1)
-                out.Line(
-                    0, [this](size_t i) -> std::string_view { return titles_[i]; }, titles_.size());
-            record.SetNumber(0, static_cast<long double>(n));
-            const bool ok = result.Converted();
-            const std::string_view failure = result.FailureText();
-            for (size_t i = 0; i < codes_.size(); ++i)
-                record.SetString(static_cast<int>(i + 1),
-                                 firstChars(ok ? std::string_view(result.cells[i]) : failure, widths[i]));
-            if (ok)
-                out.Line(
-                    n, [&result](size_t i) -> std::string_view { return result.cells[i]; }, codes_.size());
-            else
-                out.Line(
-                    n, [failure](size_t) { return failure; }, codes_.size());
-            table.Append(record);
-            ++counts.records;
-            if (ok)
-                ++counts.converted;
-            else
-                ++counts.failed;
-            if (result.reTooHigh)
-                ++counts.reTooHigh;
+        std::thread writer([&] {
+            try {
+                for (;;) {
+                    size_t b = 0;
+                    {
+                        std::unique_lock lock(m);
+                        cv.wait(lock, [&] { return !toWrite.empty() || noMore || abandon; });
+                        if (abandon || toWrite.empty())
+                            break;
+                        b = toWrite.front();
+                        toWrite.pop_front();
+                    }
+                    for (size_t i = 0; i < filledOf[b]; ++i) {
+                        const Pending& p = pool[b][i];
+                        if (p.error)
+                            std::rethrow_exception(p.error);
+                        if (p.n == 1) {
+                            std::string title;
+                            out.Format(
+                                0, [this](size_t c) -> std::string_view { return titles_[c]; }, titles_.size(), title);
+                            out.Append(title);
+                        }
+                        out.Append(p.line);
+                        table.Append(p.record);
+                        ++counts.records;
+                        if (p.result.Converted())
+                            ++counts.converted;
+                        else
+                            ++counts.failed;
+                        if (p.result.reTooHigh)
+                            ++counts.reTooHigh;
+                    }
+                    {
+                        std::lock_guard lock(m);
+                        free.push_back(b);
+                    }
+                    cv.notify_all();
+                }
+                if (!abandon) {
+                    table.Close();
+                    out.Finish();
+                }
+            } catch (...) {
+                std::lock_guard lock(m);
+                writeError = std::current_exception();
+            }
+            {
+                std::lock_guard lock(m);
+                writerDone = true;
+            }
+            cv.notify_all();
+        });
+        // However this thread leaves, the writer is stopped and waited for
+        // before the table and the file go.
+        struct JoinWriter {
+            std::thread& t;
+            std::mutex& m;
+            std::condition_variable& cv;
+            bool& abandon;
+            bool finished = false;
+            ~JoinWriter()
+            {
+                if (!finished) {
+                    std::lock_guard lock(m);
+                    abandon = true;
+                }
+                cv.notify_all();
+                if (t.joinable())
+                    t.join();
+            }
+        } joinWriter{writer, m, cv, abandon};
+
+        long n = 0;
+        long k = 0;
+        bool more = true;
+        while (more) {
+            // A free batch, letting messages through while the writer is
+            // behind.
+            size_t b = 0;
+            for (;;) {
+                std::unique_lock lock(m);
+                if (writerDone)
+                    break;
+                if (!free.empty()) {
+                    b = free.front();
+                    free.pop_front();
+                    break;
+                }
+                cv.wait_for(lock, std::chrono::milliseconds(10));
+                lock.unlock();
+                if (pump)
+                    pump();
+            }
+            if (writerDone)
+                break;
+            std::vector<Pending>& batch = pool[b];
+            size_t filled = 0;
+            while (filled < batchSize && (more = rows.Next())) {
+                Pending& p = batch[filled++];
+                p.n = ++n;
+                if (n % progressEvery == 0) {
+                    ++k;
+                    if (progress)
+                        progress(n - k, total);
+                }
+                if (pump)
+                    pump();
+                p.raw = rows.Text(s_.valueField);
+                p.factor = multi ? nullptr : &factors.front();
+                p.noToken = p.keyNotFound = p.valueRead = false;
+                if (multi) {
+                    std::string token;
+                    if (s_.scanMode == smSameColumn) {
+                        p.value = readValueText(p.raw, true, chars);
+                        p.valueRead = true;
+                        token = p.value.token;
+                    } else {
+                        token = rows.Text(s_.tokenField);
+                    }
+                    if (token.find_first_not_of(' ') == std::string::npos) {
+                        p.noToken = true;
+                    } else {
+                        const int f = lookUp(tokenKey(token));
+                        p.keyNotFound = f < 0;
+                        p.factor = f < 0 ? nullptr : &factors[static_cast<size_t>(f)];
+                    }
+                }
+                p.carried.resize(s_.carryFields.size());
+                for (size_t c = 0; c < p.carried.size(); ++c)
+                    p.carried[c] = rows.Text(s_.carryFields[c]);
+            }
+            auto convert = [&](size_t from, size_t to) {
+                TRecordInput input;
+                for (size_t i = from; i < to; ++i) {
+                    Pending& p = batch[i];
+                    try {
+                        p.error = nullptr;
+                        if (!p.valueRead)
+                            p.value = readValueText(p.raw, tokenMode, chars);
+                        input.rawValue = p.raw;
+                        input.value = &p.value;
+                        input.factor = p.factor;
+                        input.noToken = p.noToken;
+                        input.keyNotFound = p.keyNotFound;
+                        input.carried.assign(p.carried.begin(), p.carried.end());
+                        convertRecord(input, codes_, chars, p.result);
+                        const bool ok = p.result.Converted();
+                        const std::string_view failure = p.result.FailureText();
+                        p.record = blank;
+                        p.record.SetNumber(0, static_cast<long double>(p.n));
+                        for (size_t c = 0; c < codes_.size(); ++c)
+                            p.record.SetString(static_cast<int>(c + 1),
+                                               firstChars(ok ? std::string_view(p.result.cells[c]) : failure,
+                                                          widths[c]));
+                        p.line.clear();
+                        if (ok)
+                            out.Format(
+                                p.n, [&p](size_t c) -> std::string_view { return p.result.cells[c]; }, codes_.size(),
+                                p.line);
+                        else
+                            out.Format(
+                                p.n, [failure](size_t) { return failure; }, codes_.size(), p.line);
+                    } catch (...) {
+                        p.error = std::current_exception();
+                    }
+                }
+            };
+            if (workers == 1 || filled < 2 * minShare) {
+                convert(0, filled);
+            } else {
+                const size_t share = std::max(minShare, (filled + workers - 1) / workers);
+                std::vector<std::thread> threads;
+                for (size_t from = share; from < filled; from += share)
+                    threads.emplace_back(convert, from, std::min(filled, from + share));
+                convert(0, std::min(filled, share));
+                for (std::thread& t : threads)
+                    t.join();
+            }
+            {
+                std::lock_guard lock(m);
+                filledOf[b] = filled;
+                toWrite.push_back(b);
+            }
+            cv.notify_all();
         }
-        table.Close();
-        out.Finish();
+        {
+            std::lock_guard lock(m);
+            noMore = true;
+        }
+        joinWriter.finished = true;
+        cv.notify_all();
+        writer.join();
+        if (writeError)
+            std::rethrow_exception(writeError);
     } catch (const xbase::EXBaseError& e) {
         discard();
         throw ERunStopped(stoppedText(e.what()));
