@@ -6,13 +6,13 @@
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/openapltab.h"
 #include "platform/ui/application.h"
+#include "platform/ui/listpages.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/prntabrt.h"
 #include "platform/ui/reportprinter.h"
 #include "platform/ui/screencursor.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 
 #include <array>
@@ -25,9 +25,6 @@ using ui::TReportPrinter;
 
 namespace {
 
-constexpr double linesPerInch = 8;
-constexpr double marginTop = 0.75;
-constexpr double marginBottom = 0.75;
 constexpr int titleWidth = 25; // a column title is cut to this
 
 struct Column {
@@ -96,15 +93,8 @@ TListReports::TListReports(const QString& programDirectory, const std::string& t
     t_->tblSciArea.ReadOnly = true;
     t_->tblPrintFactor.TableName = "FACTORS.DBF";
     t_->tblPrintFactor.ReadOnly = true;
-    for (TReportPrinter* rp : {&t_->rpUnits, &t_->rpFactors}) {
-        rp->Orientation = ui::TOrientation::poLandscape;
-        rp->LinesPerInch = linesPerInch;
-        rp->MarginTop = marginTop;
-        rp->MarginBottom = marginBottom;
-        rp->ScaleX = rp->ScaleY = 100;
-        rp->StatusFormat = QStringLiteral("Printing page %p");
-        rp->Title = QStringLiteral("ReportPrinter Report");
-    }
+    for (TReportPrinter* rp : {&t_->rpUnits, &t_->rpFactors})
+        ui::setUpListPrinter(*rp);
 }
 
 TListReports::~TListReports() { closeTables(); }
@@ -145,8 +135,8 @@ long TListReports::pageCount(int kind)
 {
     const long rows = rowCount(kind);
     const double height = TReportPrinter::PlannedPageHeight(ui::TOrientation::poLandscape);
-    return TReportPrinter::ListPageCount(rows,
-                                         TReportPrinter::LinesPerPage(height, linesPerInch, marginTop, marginBottom));
+    return TReportPrinter::ListPageCount(rows, TReportPrinter::LinesPerPage(height, ui::listLinesPerInch,
+                                                                            ui::listMarginTop, ui::listMarginBottom));
 }
 
 void TListReports::print(int kind, ui::TfrmPrintAbort& dialog)
@@ -165,31 +155,9 @@ void TListReports::print(int kind, ui::TfrmPrintAbort& dialog)
     QPointer<ui::TfrmPrintAbort> watched(&dialog);
     rp.StatusLabel = dialog.Label1;
 
-    const QLocale locale = QLocale::system();
-    const QString stamp = QStringLiteral("Date: ") + locale.toString(printDateTime_.date(), QLocale::ShortFormat)
-                          + QStringLiteral(" Time: ") + locale.toString(printDateTime_.time(), QLocale::LongFormat);
-
-    rp.OnPrintHeader = [&] {
-        rp.MarginTop = 0.5;
-        rp.SetFont(QStringLiteral("Arial"), 12);
-        rp.Home();
-        rp.PrintCenter(title, rp.PageWidth() / 2);
-        rp.MarginTop = marginTop;
-        rp.SetFont(QStringLiteral("Arial"), 8);
-    };
-    rp.OnPrintFooter = [&] {
-        rp.MarginBottom = 0.5;
-        rp.MarginLeft = 1;
-        rp.MarginRight = 1;
-        rp.SetFont(QStringLiteral("Arial"), 8);
-        rp.PrintFooter(QStringLiteral("Page ") + QString::fromStdString(numtext::integerText(rp.CurrentPage())),
-                       TPrintJustify::pjLeft);
-        rp.PrintFooter(QStringLiteral("Conversion Kemto"), TPrintJustify::pjCenter);
-        rp.PrintFooter(stamp, TPrintJustify::pjRight);
-        rp.MarginBottom = marginBottom;
-        rp.MarginLeft = 0;
-        rp.MarginRight = 0;
-    };
+    const QString stamp = ui::listStamp(printDateTime_);
+    rp.OnPrintHeader = [&] { ui::printListHeader(rp, title); };
+    rp.OnPrintFooter = [&] { ui::printListFooter(rp, stamp); };
     rp.OnPrint = [&] {
         rp.SetFont(QStringLiteral("Arial"), 8);
         rp.Home();

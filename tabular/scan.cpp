@@ -17,6 +17,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/panels.h"
+#include "platform/ui/tag.h"
 #include "platform/xbase/apollo.h"
 #include "platform/xbase/errors.h"
 #include "tabular/custom.h"
@@ -27,6 +28,7 @@
 #include "tabular/formstyle.h"
 #include "tabular/importroad.h"
 #include "tabular/litebulb.h"
+#include "tabular/scanreport.h"
 #include "tabular/separate.h"
 
 #include <QApplication>
@@ -227,6 +229,11 @@ void TfrmScan::connectHandlers()
     btnRevEditRunToken->OnClick = ui::handler(this, &TfrmScan::btnRevEditRunTokenClick);
     Button4->OnClick = ui::handler(this, &TfrmScan::Button4Click);
     Button5->OnClick = ui::handler(this, &TfrmScan::Button5Click);
+    btnSingleReport->OnClick = ui::handler(this, &TfrmScan::btnMultiReportClick);
+    btnMultiReport->OnClick = ui::handler(this, &TfrmScan::btnMultiReportClick);
+    btnSelectCarry->OnClick = ui::handler(this, &TfrmScan::btnSelectCarryClick);
+    sbSinglePrint->OnClick = [this] { sbPrintMultiClick(ui::tag(sbSinglePrint)); };
+    sbPrintMulti->OnClick = [this] { sbPrintMultiClick(ui::tag(sbPrintMulti)); };
     btnRunSingle->OnClick = [this] { btnRunSingleClick(btnRunSingle); };
     btnRunMulti->OnClick = [this] { btnRunSingleClick(btnRunMulti); };
     ui::connectGuarded(lbUndefinedTokens, &QListWidget::currentRowChanged, this, &TfrmScan::updateDefineButtons);
@@ -261,6 +268,11 @@ void TfrmScan::FormCreate()
                                              btnRunSingle, sbSinglePrint, btnSingleReport, btnRegEditRunToken,
                                              btnRevEditRunToken, btnRunMulti, sbPrintMulti, btnMultiReport})
         enableWired(b, b->isEnabled());
+    // A report prints once a run of its kind has made it; its options are
+    // chosen once the run page opens (Report Options).
+    for (ui::TButton* b :
+         std::initializer_list<ui::TButton*>{sbSinglePrint, sbPrintMulti, btnSingleReport, btnMultiReport})
+        b->setEnabled(false);
     // The single-factor run opens with the status that allows it; the runs
     // with their pages.
     Button4->setEnabled(false);
@@ -403,9 +415,9 @@ void TfrmScan::BitBtn1Click()
 
 bool TfrmScan::FormCloseQuery()
 {
-    // An import or a run in progress is never cut off: the window waits
-    // for it.
-    return !importing_ && !running_;
+    // An import, a run or a print in progress is never cut off: the window
+    // waits for it.
+    return !importing_ && !running_ && !printing_;
 }
 
 void TfrmScan::FormClose()

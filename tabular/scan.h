@@ -55,6 +55,8 @@ namespace kemto::tabular {
 
 class TIncomingRows;
 class TLightBulb;
+class TScanReport;
+struct TReportOptions;
 class TfrmCustom;
 struct TTokenProperties;
 
@@ -181,6 +183,18 @@ public:
     void btnRevEditRunTokenClick();
     void Button4Click();
     void Button5Click();
+    // Report options, carry-over columns and the printed report
+    // (scanprint.cpp). The print's Sender is the button's Tag: 1 prints the
+    // single-factor report, any other the multifactor one.
+    void btnMultiReportClick();
+    void btnSelectCarryClick();
+    void sbPrintMultiClick(int senderTag);
+    // The report table being printed, with its wrapper and data source.
+    dataset::TTable* printTable = nullptr;
+    xbase::TApollo* printApollo = nullptr;
+    dataset::TDataSource* printSource = nullptr;
+    std::unique_ptr<TScanReport> ReportPrinter1;
+    bool printing() const { return printing_; }
     // The run of either kind, by the button pressed: btnRunSingle (Tag 1)
     // the single-factor run, btnRunMulti the multifactor run
     // (scanrun.cpp).
@@ -237,6 +251,13 @@ private:
     void writeSingleFactor(const TTokenProperties& properties);
     bool multiPageOpen_ = false; // the multifactor page's controls are enabled
 
+    // Report options, carry-over, print (scanprint.cpp).
+    bool printing_ = false;
+    // The print proper: true when the report went out whole.
+    bool printReport();
+    TReportOptions reportOptions() const;
+    void takeReportOptions(const TReportOptions& options);
+    std::vector<std::string> incomingLabels() const;
     // The run (scanrun.cpp).
     class RunHold;
     bool running_ = false;

@@ -43,6 +43,9 @@ bool TOpenDialog::Execute(QWidget* parent)
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         if (!DefaultExt.isEmpty())
             dialog.setDefaultSuffix(DefaultExt);
+        // The dialog opens at the file it was given, when there is one.
+        if (!FileName.isEmpty())
+            dialog.selectFile(FileName);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     }

@@ -17,7 +17,7 @@ public:
     QString DefaultExt; // added to a typed name without an extension
     QString InitialDir;
     QString Title;
-    QString FileName; // the chosen file after Execute
+    QString FileName; // the file the dialog opens at; the chosen file after Execute
 
     // Shows the dialog; true when the user chose a file.
     bool Execute(QWidget* parent = nullptr);

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace kemto::test {
 
 // Returns the timer, which stops and goes once the body has run; a caller
@@ -26,6 +28,33 @@ inline QTimer* onNextModal(std::function<void(QWidget*)> body)
     });
     timer->start();
     return timer;
+}
+
+// Runs `open` and then `body` on the dialog of class D it shows; a dialog
+// still open after the body is closed by `close` (its Cancel). Another
+// dialog, or none, fails the test.
+template <class D>
+void withModal(const std::function<void()>& open, const std::function<void(D&)>& body,
+               const std::function<void(D&)>& close)
+{
+    bool shown = false;
+    QTimer* watch = onNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<D*>(w);
+        if (!d) {
+            ADD_FAILURE() << "another dialog: " << w->objectName().toStdString();
+            w->close();
+            return;
+        }
+        shown = true;
+        body(*d);
+        if (d->isVisible())
+            close(*d);
+    });
+    open();
+    QApplication::processEvents();
+    if (!shown)
+        delete watch;
+    EXPECT_TRUE(shown);
 }
 
 } // namespace kemto::test
