@@ -21,10 +21,40 @@ inline const std::string passwordB = "pwB67890";
 using Rows = std::vector<std::vector<std::string>>;
 
 struct ReadBack {
-    std::vector<std::string> names; // the field names after RECORD_NO
+    bool encrypted = false;
+    std::string firstName;          // the name of field 0
+    std::vector<std::string> names; // the field names from the one asked for on
     std::vector<int> widths;
-    Rows rows; // RECORD_NO first, texts without trailing blanks
+    Rows rows; // every field, RECORD_NO first, texts without trailing blanks
 };
+
+// A table as its rows of texts: text keeps its leading blanks, the record
+// number (field 0) is right-aligned and loses them.
+inline ReadBack readTable(const std::string& dir, const std::string& name, const std::string& password, int firstNamed)
+{
+    xbase::TApollo t;
+    t.Open(dir, name, true);
+    t.SetPassword(password);
+    ReadBack back;
+    back.encrypted = t.Encrypted();
+    back.firstName = t.Field(0).name;
+    for (int i = firstNamed; i < t.FieldCount(); ++i) {
+        back.names.push_back(t.Field(i).name);
+        back.widths.push_back(t.Field(i).length);
+    }
+    for (t.GoTop(); !t.Eof(); t.Skip()) {
+        std::vector<std::string> row;
+        for (int i = 0; i < t.FieldCount(); ++i) {
+            std::string s = t.GetString(i);
+            s.erase(s.find_last_not_of(' ') + 1);
+            if (i == 0)
+                s.erase(0, s.find_first_not_of(' '));
+            row.push_back(s);
+        }
+        back.rows.push_back(row);
+    }
+    return back;
+}
 
 class ImportFixture : public ::testing::Test {
 protected:
@@ -68,27 +98,8 @@ protected:
 
     ReadBack readIncoming(const std::string& password) const
     {
-        xbase::TApollo t;
-        t.Open(dir, incomingTable, true);
-        t.SetPassword(password);
-        ReadBack back;
-        for (int i = 1; i < t.FieldCount(); ++i) {
-            back.names.push_back(t.Field(i).name);
-            back.widths.push_back(t.Field(i).length);
-        }
-        EXPECT_EQ(t.Field(0).name, "RECORD_NO");
-        for (t.GoTop(); !t.Eof(); t.Skip()) {
-            std::vector<std::string> row;
-            for (int i = 0; i < t.FieldCount(); ++i) {
-                // Text keeps its leading blanks; the record number is right-aligned.
-                std::string s = t.GetString(i);
-                s.erase(s.find_last_not_of(' ') + 1);
-                if (i == 0)
-                    s.erase(0, s.find_first_not_of(' '));
-                row.push_back(s);
-            }
-            back.rows.push_back(row);
-        }
+        ReadBack back = readTable(dir, incomingTable, password, 1);
+        EXPECT_EQ(back.firstName, "RECORD_NO");
         return back;
     }
 

@@ -52,11 +52,7 @@ TTokenRow libraryRow(const char* token, const char* source, const char* target, 
     return r;
 }
 
-struct Report {
-    std::vector<std::string> names;
-    std::vector<int> widths;
-    Rows rows; // RECORD_NO first
-};
+using Report = test::ReadBack;
 
 std::string readFile(const std::string& path)
 {
@@ -127,26 +123,9 @@ protected:
 
     Report readReport(TRunKind kind)
     {
-        xbase::TApollo t;
-        t.Open(dir, reportTableName(kind), true);
-        EXPECT_TRUE(t.Encrypted());
-        t.SetPassword(kind == TRunKind::singleFactor ? test::passwordA : test::passwordB);
-        Report r;
-        for (int i = 0; i < t.FieldCount(); ++i) {
-            r.names.push_back(t.Field(i).name);
-            r.widths.push_back(t.Field(i).length);
-        }
-        for (t.GoTop(); !t.Eof(); t.Skip()) {
-            std::vector<std::string> row;
-            for (int i = 0; i < t.FieldCount(); ++i) {
-                std::string s = t.GetString(i);
-                s.erase(s.find_last_not_of(' ') + 1);
-                if (i == 0)
-                    s.erase(0, s.find_first_not_of(' '));
-                row.push_back(s);
-            }
-            r.rows.push_back(row);
-        }
+        Report r = test::readTable(dir, reportTableName(kind),
+                                   kind == TRunKind::singleFactor ? test::passwordA : test::passwordB, 0);
+        EXPECT_TRUE(r.encrypted);
         return r;
     }
 
