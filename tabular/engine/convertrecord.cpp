@@ -159,7 +159,9 @@ void cellText(int code, const Parts& x, std::string& out)
         break;
     case 49:
     case 50:
-        if ((inputExact && factorExact) || zero)
+        // Without rounding the engine works out no error for the answer: its
+        // zero would claim an exact result.
+        if ((inputExact && factorExact) || zero || x.p.roundMode == conversion::rmNone)
             out = inputExact && factorExact ? "Exact" : conversion::noErrorText;
         else if (code == 49)
             out = conversion::errorText(x.c->ansRE, x.decimal);

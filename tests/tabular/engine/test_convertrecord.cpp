@@ -320,7 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
                  comma},
         // Rounding texts: any other text is no rounding.
         CellCase{"BestFit", "12.3", {{44, "Best Fit"}}, "Automatic", "Best Fit"},
-        CellCase{"NoRounding", "12.3", {{44, "No Rounding"}, {3, "3.74904000000 E0"}}, "Automatic", "No Rounding"},
+        CellCase{"NoRounding",
+                 "12.3",
+                 {{44, "No Rounding"}, {3, "3.74904000000 E0"}, {49, "nil"}, {50, "nil"}},
+                 "Automatic",
+                 "No Rounding"},
         CellCase{"RoundingInLowerCase", "12.3", {{44, "No Rounding"}}, "Automatic", "standard"},
         CellCase{"RoundingEmpty", "12.3", {{44, "No Rounding"}}, "Automatic", ""},
         // No honest digit: converted, and counted by the run.
