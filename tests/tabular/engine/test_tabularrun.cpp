@@ -228,9 +228,10 @@ TEST_F(TabularRun, SingleFactorAuditWithoutEncloser)
     // The 9 characters of its column do not cut "No Rounding" any more.
     EXPECT_EQ(report.widths[5], 23);
     const Rows expected = {
-        // Without rounding the engine works out no error of the result.
+        // Without rounding the engine works out no error of the result, and
+        // the report claims none.
         {"1", "12.3", "Automatic", "0.3048 E0 Exactly", "Exact", "No Rounding", "4.0650E-03", "(.5/123)", "Exact",
-         "Exact", "0.0000E+00", "(.5/)"},
+         "Exact", "nil", "nil"},
         {"2", "0", "Automatic", "0.3048 E0 Exactly", "Exact", "No Rounding", "nil", "nil", "Exact", "Exact", "nil",
          "nil"},
     };
