@@ -34,7 +34,7 @@ constexpr size_t fileBlock = 1 << 20;
 // threads, each taking at least minShare records.
 constexpr size_t batchSize = 8192;
 constexpr size_t batchCount = 3;
-constexpr unsigned maxWorkers = 4;
+constexpr unsigned maxWorkers = 8;
 constexpr size_t minShare = 256;
 
 // A record between its reading and its writing.
