@@ -308,7 +308,12 @@ void TfrmScan::OpenTables()
         openAplTab(*tblFactor, *aplFactor, programDir, "SCODE", "");
         openAplTab(*tblUnitLookupAbbr, *aplUnitLookUpAbbr, programDir, "CODE", "");
         srcUnitLookUpAbbr->SetEnabled(true);
-        openAplTab(*tblRunToken, *aplRunToken, programDir, "TOKEN", "");
+        try {
+            openAplTab(*tblRunToken, *aplRunToken, programDir, "TOKEN", "");
+        } catch (const xbase::ETableDamaged&) {
+            remakeRunTokenTable(programDir, tablePassword);
+            openAplTab(*tblRunToken, *aplRunToken, programDir, "TOKEN", "");
+        }
         aplRunToken->Zap();
         tblRunToken->Refresh();
         openAplTab(*tblToken, *aplToken, programDir, "TOKEN", "");

@@ -28,6 +28,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The table's file for reading and writing, or for reading only when it may
+// not be written (`writable` says which).
+int openForWriting(const std::string& path, bool& writable)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    writable = fd >= 0;
+    if (fd < 0)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EXBaseError("Table " + path + ": cannot be opened: " + errnoText());
+    return fd;
+}
+
 // Keys longer than this are cut, as FoxPro's compound tags cut them.
 constexpr int maxKeyLength = 240;
 // An exclusive handle's appends are written once this many bytes gather;
@@ -218,12 +231,8 @@ TableImage::~TableImage()
 
 void TableImage::openFile()
 {
-    int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    bool writable = fd >= 0;
-    if (fd < 0)
-        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EXBaseError("Table " + path_ + ": cannot be opened: " + errnoText());
+    bool writable = false;
+    const int fd = openForWriting(path_, writable);
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = fd;
@@ -485,12 +494,8 @@ ContentLock TableImage::lockFile(bool exclusive, bool* reloaded)
 // as at the first open, and every handle starts again at its first record.
 void TableImage::reloadReplaced()
 {
-    int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    bool writable = fd >= 0;
-    if (fd < 0)
-        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EXBaseError("Table " + path_ + ": cannot be opened: " + errnoText());
+    bool writable = false;
+    const int fd = openForWriting(path_, writable);
     Contents c;
     try {
         ContentLock lock(fd, false, path_);

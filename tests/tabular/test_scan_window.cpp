@@ -81,6 +81,22 @@ TEST_F(ScanWindow, OpensWithItsPagesDefaultsAndTokenTables)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ScanWindow, OpensOverARunTokenTableLeftDamaged)
+{
+    scan.reset();
+    // Records past the count, as a program killed in the middle of a token
+    // check leaves them.
+    {
+        QFile f(QDir(programDir()).filePath(QStringLiteral("RUNTOKEN.DBF")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(4096, 'x'));
+    }
+    open();
+    EXPECT_TRUE(scan->tblRunToken->Active());
+    EXPECT_EQ(scan->aplRunToken->RecCount(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ScanWindow, ShowsTheProgramsRegionalCharacters)
 {
     settings.setInternationalMode(2);

@@ -64,7 +64,7 @@ void appendPastTheCount(const std::filesystem::path& file)
     out << std::string(4096, 'x');
 }
 
-TEST_F(TokenTables, ADamagedRunTokenTableIsMadeAnewAndADamagedLibraryIsNot)
+TEST_F(TokenTables, ADamagedRunTokenTableIsMadeAnewAndTheLibraryIsLeftAlone)
 {
     ensureTokenTables(dir, "tokpass1");
     const std::filesystem::path runTokens = std::filesystem::path(dir) / "RUNTOKEN.DBF";
@@ -75,7 +75,7 @@ TEST_F(TokenTables, ADamagedRunTokenTableIsMadeAnewAndADamagedLibraryIsNot)
         xbase::TApollo t;
         EXPECT_THROW(t.Open(dir, "RUNTOKEN.DBF"), xbase::ETableDamaged);
     }
-    ensureTokenTables(dir, "tokpass1");
+    remakeRunTokenTable(dir, "tokpass1");
     xbase::TApollo t;
     t.Open(dir, "RUNTOKEN.DBF");
     t.SetPassword("tokpass1");
