@@ -5,6 +5,25 @@ if(KEMTO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Debug sections are written compressed: each of the seventy-odd test
+# programs carries the debug information of every layer it links, and the
+# three test builds would otherwise need some 5 GB of disk.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-gz" KEMTO_COMPRESSED_DEBUG)
+if(KEMTO_COMPRESSED_DEBUG)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
+# The sanitizer build links the layers as shared libraries, so the
+# instrumented code and its checks' data are on disk once, not once in every
+# test program.
+if(KEMTO_SANITIZE)
+  set(KEMTO_LIBRARY_KIND SHARED)
+else()
+  set(KEMTO_LIBRARY_KIND STATIC)
+endif()
+
 function(kemto_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
@@ -15,7 +34,7 @@ endfunction()
 function(kemto_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(ARG_SOURCES)
-    add_library(kemto_${name} STATIC ${ARG_SOURCES})
+    add_library(kemto_${name} ${KEMTO_LIBRARY_KIND} ${ARG_SOURCES})
     target_include_directories(kemto_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(kemto_${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
     kemto_warnings(kemto_${name})

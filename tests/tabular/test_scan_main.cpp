@@ -28,7 +28,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         if (!HasFatalFailure())
-            main->setSubsystemWindows({tabular::showScanWindow});
+            main->setSubsystemWindows({.tabular = tabular::showScanWindow, .expression = {}});
     }
 
     QAction* item() const { return main->findChild<QAction*>(QStringLiteral("ScanandConvert1")); }

@@ -181,8 +181,9 @@ protected:
         EXPECT_TRUE((table.TableName == scan->tblReportSingle->TableName ? scan->srcReportSingle : scan->srcReportMulti)
                         ->Enabled());
         EXPECT_EQ(grid->gridModel()->rowCount(), rows);
-        if (rows > 0)
+        if (rows > 0) {
             EXPECT_EQ(table.FieldByName("RECORD_NO")->AsInteger(), 1);
+        }
     }
 
     QString pdf;
