@@ -79,6 +79,14 @@ int charsFittingTitle(const ui::TDBGrid& grid, int chars, const QString& title)
 
 void warn(const QString& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
 
+// A result box shows its number from the first digit on: a number wider
+// than the box is cut at its end, never at its start.
+void showResult(QLineEdit* box, const std::string& text)
+{
+    box->setText(q(text));
+    box->setCursorPosition(0);
+}
+
 // The demonstration's values, row by row in the order of the variables.
 struct DemoRow {
     const char* name;
@@ -422,12 +430,12 @@ void TFuncForm::BtnCalculateClick()
         throw EAbort();
     }
     const char dec = settings_.decimalChar;
-    EditFunctionValue->setText(q(expr::GeneralNumberText(out.value, dec)));
-    EditStdUnc->setText(q(expr::GeneralNumberText(out.standardUncertainty, dec)));
+    showResult(EditFunctionValue, expr::GeneralNumberText(out.value, dec));
+    showResult(EditStdUnc, expr::GeneralNumberText(out.standardUncertainty, dec));
     lastStdUnc_ = out.standardUncertainty;
     if (out.k) {
-        editFactor->setText(q(numtext::fixedText(*out.k, 2, dec)));
-        editcovfac->setText(q(expr::GeneralNumberText(*out.range, dec)));
+        showResult(editFactor, numtext::fixedText(*out.k, 2, dec));
+        showResult(editcovfac, expr::GeneralNumberText(*out.range, dec));
     } else {
         // No coverage factor for this calculation (no degrees of freedom, or
         // not asked for): none from an earlier one either.
@@ -443,8 +451,8 @@ void TFuncForm::percentDesiredComboChange()
         return;
     const long double k = expr::CoverageFactor(coverageRows(), nu, levelIndex());
     const char dec = settings_.decimalChar;
-    editFactor->setText(q(expr::GeneralNumberText(k, dec)));
-    editcovfac->setText(q(expr::GeneralNumberText(k * *lastStdUnc_, dec)));
+    showResult(editFactor, expr::GeneralNumberText(k, dec));
+    showResult(editcovfac, expr::GeneralNumberText(k * *lastStdUnc_, dec));
 }
 
 // --- Covariances --------------------------------------------------------------

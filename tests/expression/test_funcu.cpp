@@ -182,6 +182,10 @@ TEST_F(Calculator, TheLevelChangeWorksFromTheCurrentFormula)
     const long double k = p * std::sqrt(2 / (1 - p * p));
     EXPECT_NEAR(number(window->editFactor->text()) / k, 1, 5e-15);
     EXPECT_EQ(window->editcovfac->text(), general(number(window->editFactor->text()) * 1.3L));
+    // k of fifteen digits is wider than its box: the box shows it from its
+    // first digit, as every result box does.
+    for (QLineEdit* box : {window->EditFunctionValue, window->EditStdUnc, window->editFactor, window->editcovfac})
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
 
     // After Define Variables of another formula there is no uncertainty of
     // it yet: the level change leaves the boxes empty.
