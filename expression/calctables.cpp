@@ -2,6 +2,7 @@
 
 #include "data/layouts/calculator.h"
 #include "expression/engine/numbertext.h"
+#include "platform/core/numtext.h"
 #include "platform/dataset/dataset.h"
 #include "platform/xbase/apollo.h"
 
@@ -66,6 +67,24 @@ void setCalculatorTable(dataset::TTable& table, const std::string& dir, std::str
     table.TableName = std::string(name);
 }
 
+namespace {
+
+// How many significant digits of a value of this size the field gives back
+// whole: 14, or fewer where a long exponent takes their room (-1.5E-100).
+int digitsKept(dataset::TField& field, long double value)
+{
+    int n = 14;
+    for (; n > 1; --n) {
+        const long double rounded = numtext::toReal(numtext::scientificText(value, n - 1), '.');
+        field.SetAsFloat(rounded);
+        if (field.AsFloat() == rounded)
+            break;
+    }
+    return n;
+}
+
+} // namespace
+
 void setNumberField(dataset::TField& field, long double value, char decimalChar)
 {
     const bool wasBlank = field.IsNull();
@@ -73,13 +92,15 @@ void setNumberField(dataset::TField& field, long double value, char decimalChar)
     field.SetAsFloat(value);
     if (field.AsFloat() == value)
         return;
+    const int digits = digitsKept(field, value);
     // The field keeps what it held.
     if (wasBlank)
         field.Clear();
     else
         field.SetAsFloat(before);
     throw ECalculatorTable("The value " + expr::GeneralNumberText(value, decimalChar)
-                           + " has more digits than the table keeps: give it with 14 significant digits or fewer.");
+                           + " has more digits than the table keeps: give it with " + numtext::integerText(digits)
+                           + " significant digits or fewer.");
 }
 
 ui::TColumn numberColumn(const char* field, const QString& title, int width, char decimalChar)

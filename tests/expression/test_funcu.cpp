@@ -333,8 +333,20 @@ TEST_F(Calculator, NumbersSurviveASaveAndARead)
     define("a");
     setCell(window->DBGridVarlist, 0, 1, "3.14159265358979323846");
     ASSERT_FALSE(boxes->empty());
-    EXPECT_THAT(boxes->last().text.toStdString(), HasSubstr("more digits than the table keeps"));
+    EXPECT_THAT(boxes->last().text.toStdString(),
+                HasSubstr("more digits than the table keeps: give it with 14 significant digits or fewer."));
     EXPECT_EQ(window->TableVarlist->FieldByName("VALUE")->AsFloat(), 0);
+    // A long exponent leaves room for fewer digits, and the message says
+    // how many; a value given so is kept.
+    boxes->clear();
+    setCell(window->DBGridVarlist, 0, 1, "-1.23456789012345E-100");
+    ASSERT_FALSE(boxes->empty());
+    EXPECT_THAT(boxes->last().text.toStdString(), HasSubstr("give it with 13 significant digits or fewer."));
+    EXPECT_EQ(window->TableVarlist->FieldByName("VALUE")->AsFloat(), 0);
+    boxes->clear();
+    setCell(window->DBGridVarlist, 0, 1, "-1.234567890123E-100");
+    EXPECT_TRUE(boxes->empty());
+    EXPECT_EQ(window->TableVarlist->FieldByName("VALUE")->AsFloat(), -1.234567890123E-100L);
 }
 
 TEST_F(Calculator, CommaAsDecimalCharacter)
