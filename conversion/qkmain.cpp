@@ -626,11 +626,12 @@ void TfrmMain::btnMultiplyClick()
 
     const long unitRecord = tblFrom->RecNo();
     const long factorRecord = tblTarg->RecNo();
+    const bool multiple = multipleChosen_;
     tblFrom->DisableControls();
     tblTarg->DisableControls();
     tblQuickMatch->DisableControls();
     DBGrid2->setEnabled(false);
-    Finally attachAgain([this, unitRecord, factorRecord] {
+    Finally attachAgain([this, unitRecord, factorRecord, multiple] {
         DBGrid2->setEnabled(true);
         // Attaching the unit list again makes the factor list follow it
         // afresh, at its first row; unless a chain moved on to another unit,
@@ -647,7 +648,12 @@ void TfrmMain::btnMultiplyClick()
                 tblTarg->Refresh();
             }
         }
-        ui::guarded([this] { updateChangedValues(Trigger::dataChange); });
+        // The factor row converted stays current, and so does an SI
+        // multiple chosen for it, as the boxes still show it.
+        if (multiple && tblFrom->RecNo() == unitRecord && tblTarg->RecNo() == factorRecord)
+            multipleChosen_ = true;
+        else
+            ui::guarded([this] { updateChangedValues(Trigger::dataChange); });
         // The dialog is left through Chain or Return: either way the search
         // box takes the focus with its text selected.
         edFindFrom->setFocus();

@@ -89,6 +89,9 @@ TEST_F(ChooserTest, InchToMetersWithKiloAndMilli)
     QApplication::processEvents();
     EXPECT_EQ(sentence().second, "kilometers (exactly).");
     EXPECT_EQ(handedToConvert(), (std::pair<QString, int>{"kilometers", -5}));
+    // Back from the conversion the row is the same: the multiple stays.
+    EXPECT_EQ(sentence(), (std::pair<QString, QString>{"2.54 E-5", "kilometers (exactly)."}));
+    EXPECT_EQ(handedToConvert(), (std::pair<QString, int>{"kilometers", -5}));
 
     selectFactor("meters");
     choose([](TfrmPop& pop) { clickPanel(pop, 8); });
