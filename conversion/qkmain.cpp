@@ -782,7 +782,7 @@ void TfrmMain::btnChangeMultipleClick()
                            + QStringLiteral(" is equivalent to ") + edFactor->text() + QStringLiteral(" ")
                            + edTargname->text());
     pop.SetBaseUnit(targetBase_.targBaseNum, targetBase_.targBaseName, targetBase_.targBaseChar);
-    pop.ShowModal();
+    const bool confirmed = pop.ShowModal() == QDialog::Accepted;
     if (const auto& c = pop.choice()) {
         current_.targPower = c->targPower;
         current_.targName = c->targName;
@@ -791,6 +791,11 @@ void TfrmMain::btnChangeMultipleClick()
         for (QLineEdit* box : {edFactor, edTargname})
             box->setCursorPosition(0);
         multipleChosen_ = true;
+    } else if (confirmed && multipleChosen_ && pop.panelChosen && pop.chosenPower == targetBase_.targBaseNum) {
+        // The target unit itself, confirmed after a multiple: the row's own
+        // conversion comes back.
+        multipleChosen_ = false;
+        updateChangedValues(Trigger::call);
     }
 }
 
