@@ -626,11 +626,12 @@ void TfrmMain::btnMultiplyClick()
 
     const long unitRecord = tblFrom->RecNo();
     const long factorRecord = tblTarg->RecNo();
+    const bool multiple = multipleChosen_;
     tblFrom->DisableControls();
     tblTarg->DisableControls();
     tblQuickMatch->DisableControls();
     DBGrid2->setEnabled(false);
-    Finally attachAgain([this, unitRecord, factorRecord] {
+    Finally attachAgain([this, unitRecord, factorRecord, multiple] {
         DBGrid2->setEnabled(true);
         // Attaching the unit list again makes the factor list follow it
         // afresh, at its first row; unless a chain moved on to another unit,
@@ -647,7 +648,12 @@ void TfrmMain::btnMultiplyClick()
                 tblTarg->Refresh();
             }
         }
-        ui::guarded([this] { updateChangedValues(Trigger::dataChange); });
+        // The factor row converted stays current, and so does an SI
+        // multiple chosen for it, as the boxes still show it.
+        if (multiple && tblFrom->RecNo() == unitRecord && tblTarg->RecNo() == factorRecord)
+            multipleChosen_ = true;
+        else
+            ui::guarded([this] { updateChangedValues(Trigger::dataChange); });
         // The dialog is left through Chain or Return: either way the search
         // box takes the focus with its text selected.
         edFindFrom->setFocus();
@@ -776,7 +782,7 @@ void TfrmMain::btnChangeMultipleClick()
                            + QStringLiteral(" is equivalent to ") + edFactor->text() + QStringLiteral(" ")
                            + edTargname->text());
     pop.SetBaseUnit(targetBase_.targBaseNum, targetBase_.targBaseName, targetBase_.targBaseChar);
-    pop.ShowModal();
+    const bool confirmed = pop.ShowModal() == QDialog::Accepted;
     if (const auto& c = pop.choice()) {
         current_.targPower = c->targPower;
         current_.targName = c->targName;
@@ -785,6 +791,11 @@ void TfrmMain::btnChangeMultipleClick()
         for (QLineEdit* box : {edFactor, edTargname})
             box->setCursorPosition(0);
         multipleChosen_ = true;
+    } else if (confirmed && multipleChosen_ && pop.panelChosen && pop.chosenPower == targetBase_.targBaseNum) {
+        // The target unit itself, confirmed after a multiple: the row's own
+        // conversion comes back.
+        multipleChosen_ = false;
+        updateChangedValues(Trigger::call);
     }
 }
 

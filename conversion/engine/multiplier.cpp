@@ -80,6 +80,9 @@ std::optional<TMultiplierRefusal> checkMultiplierInput(const TMultiplierInput& i
         return plain(noFactorText);
     if (!isFactorNumber(in.factor, in.decimal))
         return plain(badFactorText);
+    // Zeros only leave the engine no digit to read the factor by.
+    if (numtext::readsAsZero(trimmed(in.factor), in.decimal))
+        return plain(zeroFactorText);
     const std::string signif = trimmed(in.significance);
     long long digits = 0;
     if (!signif.empty() && signif != "E" && signif != "e"

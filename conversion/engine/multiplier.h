@@ -43,6 +43,7 @@ inline constexpr const char* noFactorText = "You must have a factor to multiply 
 inline constexpr const char* badFactorText =
     "Something is wrong with the factor. It can hold a sign, digits and one decimal character; its power of ten "
     "goes into Power of Ten.";
+inline constexpr const char* zeroFactorText = "The factor must not be zero.";
 inline constexpr const char* badSignificanceText = "Something is wrong with the Significance";
 inline constexpr const char* noSignificanceText = "You must have a value for significance.";
 inline constexpr const char* fractionalPowerText = "The power of ten must be a whole number.";

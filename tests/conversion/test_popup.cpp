@@ -89,10 +89,23 @@ TEST_F(ChooserTest, InchToMetersWithKiloAndMilli)
     QApplication::processEvents();
     EXPECT_EQ(sentence().second, "kilometers (exactly).");
     EXPECT_EQ(handedToConvert(), (std::pair<QString, int>{"kilometers", -5}));
+    // Back from the conversion the row is the same: the multiple stays.
+    EXPECT_EQ(sentence(), (std::pair<QString, QString>{"2.54 E-5", "kilometers (exactly)."}));
+    EXPECT_EQ(handedToConvert(), (std::pair<QString, int>{"kilometers", -5}));
+
+    // The target's own panel, confirmed after a multiple, brings meters back.
+    choose([](TfrmPop& pop) { clickPanel(pop, 11); });
+    EXPECT_EQ(sentence(), (std::pair<QString, QString>{"2.54 E-2", "meters (exactly)."}));
+    EXPECT_EQ(handedToConvert(), (std::pair<QString, int>{"meters", -2}));
 
     selectFactor("meters");
     choose([](TfrmPop& pop) { clickPanel(pop, 8); });
     EXPECT_EQ(sentence(), (std::pair<QString, QString>{"2.54 E1", "millimeters (exactly)."}));
+    choose([](TfrmPop& pop) {
+        clickPanel(pop, 11);
+        clickControl(pop.SpeedButton2);
+    });
+    EXPECT_EQ(sentence().second, "millimeters (exactly).") << "Cancel keeps the multiple";
     // Another factor row puts its own sentence back.
     selectFactor("feet");
     EXPECT_EQ(sentence().second.left(4), "feet");

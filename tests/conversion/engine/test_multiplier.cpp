@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, MultiplierChecks, ::testing::Values(
     RefusalRow{"no factor", input("12", "", "0", "3"), noFactorText},
     RefusalRow{"factor without digit", input("12", ".", "0", "3"), badFactorText},
     RefusalRow{"factor with letters", input("12", "2.5x", "0", "3"), badFactorText},
+    RefusalRow{"zero factor", input("12", "0", "0", "1"), zeroFactorText},
+    RefusalRow{"negative zero factor", input("12", "-0.000", "0", "1"), zeroFactorText},
     RefusalRow{"bad significance", input("12", "2.54", "0", "x"), badSignificanceText},
     RefusalRow{"no significance", input("12", "2.54", "0", ""), noSignificanceText},
     RefusalRow{"bad power", input("12", "2.54", "two", "3"), badValueText},
