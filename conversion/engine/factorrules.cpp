@@ -65,10 +65,7 @@ std::optional<std::string> powerBoxProblem(std::string_view text)
     for (char c : text.substr(1))
         if (!isDigit(c))
             return "Only numbers are valid after the first character. You entered " + quoted(text);
-    long long v = 0;
-    if (numtext::readInteger(text, v) != numtext::ReadStatus::ok || v < minFactorPower || v > maxFactorPower)
-        return powerRangeMessage(text);
-    return std::nullopt;
+    return powerFieldProblem(text);
 }
 
 int storedPower(std::string_view text)
