@@ -166,7 +166,6 @@ void TfrmEditFactors::openTables()
     tblUnitE->Refresh();
     dataset::openAplTab(*tblFactorFind, tblFactorFind->Apollo(), dir, "SCODE", "", tablePassword_,
                         dataset::TScopePolicy::Entry);
-    env.Deleted = true;
 }
 
 void TfrmEditFactors::closeTables()
