@@ -1,6 +1,7 @@
 // The sentence under the main window's grids, worked out from one unit row
 // and one factor row.
 #include "conversion/engine/factorsentence.h"
+#include "tests/conversion/engine/row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -109,13 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SentenceKind::angle, nullptr, "degrees", "NA", "degrees (decimal).", nullptr, "G"},
         SentenceRow{"angle D", {"degrees", "degree", "degrees (dms)", "1", 0, "E", "D"}, ',',
                     SentenceKind::angle, nullptr, "degrees", "NA", "degrees (dms),", nullptr, "D"}),
-    [](const ::testing::TestParamInfo<SentenceRow>& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return n;
-    });
+    kemto::test::RowNameOf{});
 // clang-format on
 
 TEST(SentenceInvalidFactor, NamesTheReducedTextAndChangesNothing)
