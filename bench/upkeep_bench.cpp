@@ -62,25 +62,33 @@ BENCHMARK(BM_UnitListIntoPdf)->Unit(benchmark::kMillisecond);
 struct MainWindow {
     std::unique_ptr<conversion::TfrmMain> main = std::make_unique<conversion::TfrmMain>();
     MainWindow() { main->closeTables(); }
-    ~MainWindow() { main.reset(); }
 };
+
+// Each round makes a window and shows it, up to the window on screen; its
+// removal is not timed.
+template <class Make>
+void showWindow(benchmark::State& state, Make make, const char* notShown)
+{
+    for (auto _ : state) {
+        QPointer<QWidget> window = make();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.data()))
+            state.SkipWithError(notShown);
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete window.data();
+        state.ResumeTiming();
+    }
+}
 
 // Creating the editor (its three tables opened, the grid on the factor
 // list) up to the editor on screen.
 void BM_OpenFactorEditor(benchmark::State& state)
 {
     MainWindow m;
-    for (auto _ : state) {
-        QPointer<conversion::TfrmEditFactors> editor = new conversion::TfrmEditFactors(*m.main,
-                                                                                       m.main->settingsMirror());
-        editor->show();
-        if (!QTest::qWaitForWindowExposed(editor.data()))
-            state.SkipWithError("the editor was not shown");
-        QApplication::processEvents();
-        state.PauseTiming();
-        delete editor.data();
-        state.ResumeTiming();
-    }
+    showWindow(
+        state, [&m] { return new conversion::TfrmEditFactors(*m.main, m.main->settingsMirror()); },
+        "the editor was not shown");
 }
 BENCHMARK(BM_OpenFactorEditor)->Unit(benchmark::kMillisecond);
 
@@ -89,16 +97,8 @@ BENCHMARK(BM_OpenFactorEditor)->Unit(benchmark::kMillisecond);
 void BM_OpenEntryWindow(benchmark::State& state)
 {
     MainWindow m;
-    for (auto _ : state) {
-        QPointer<conversion::TfrmNewFac> entry = new conversion::TfrmNewFac(m.main->settingsMirror());
-        entry->show();
-        if (!QTest::qWaitForWindowExposed(entry.data()))
-            state.SkipWithError("the entry window was not shown");
-        QApplication::processEvents();
-        state.PauseTiming();
-        delete entry.data();
-        state.ResumeTiming();
-    }
+    showWindow(
+        state, [&m] { return new conversion::TfrmNewFac(m.main->settingsMirror()); }, "the entry window was not shown");
 }
 BENCHMARK(BM_OpenEntryWindow)->Unit(benchmark::kMillisecond);
 
