@@ -15,6 +15,7 @@
 #include "platform/ui/panels.h"
 #include "platform/xbase/apollo.h"
 #include "tabular/engine/incomingrows.h"
+#include "tabular/engine/reportoptions.h"
 #include "tabular/engine/tabularrun.h"
 #include "tabular/importroad.h"
 #include "tabular/scan.h"
@@ -138,10 +139,7 @@ TRunSettings TfrmScan::runSettings(bool single) const
     s.kind = single ? TRunKind::singleFactor : TRunKind::multifactor;
     s.programDir = programDir;
     s.password = single ? newTablePasswordA : newTablePasswordB;
-    s.groups = {reportGroupBasic, reportGroupAbbreviations, reportGroupScientific, reportGroupBusiness,
-                reportGroupAudit};
-    if (!s.groups.basic && !s.groups.abbreviations && !s.groups.scientific && !s.groups.business && !s.groups.audit)
-        s.groups.basic = true;
+    s.groups = atLeastBasic(reportOptions().groups);
     for (int k = 0; k < carryColumns.Count() && k < 3; ++k) {
         const int f = carryColumns.GetItem(k);
         if (f <= 0 || f >= tblIncoming->FieldCount())
