@@ -17,10 +17,10 @@
 #include "tabular/engine/incomingrows.h"
 #include "tabular/engine/reportoptions.h"
 #include "tabular/engine/tabularrun.h"
+#include "tabular/formstyle.h"
 #include "tabular/importroad.h"
 #include "tabular/scan.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,7 +47,6 @@ public:
     RunHold(TfrmScan& w, bool single) : w_(w), single_(single)
     {
         w_.running_ = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         for (QWidget* c : held())
             enabled_.push_back(c->isEnabled());
         for (QWidget* c : held())
@@ -62,7 +61,6 @@ public:
             cs[i]->setEnabled(enabled_[i]);
         for (QWidget* c : hidden())
             c->setVisible(true);
-        QApplication::restoreOverrideCursor();
         w_.running_ = false;
     }
     RunHold(const RunHold&) = delete;
@@ -71,6 +69,7 @@ public:
 private:
     TfrmScan& w_;
     bool single_;
+    BusyCursor busy_;
     std::vector<bool> enabled_;
 
     std::vector<QWidget*> held() const
