@@ -5,6 +5,7 @@
 #include "conversion/engine/tempgetter.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/numtext.h"
+#include "tabular/engine/tokenprops.h"
 #include "tabular/engine/tokenrow.h"
 
 #include <algorithm>
@@ -16,11 +17,8 @@ namespace {
 
 using conversion::TCruncher;
 
-const char* roundingName(int mode)
-{
-    static constexpr const char* names[] = {"Standard", "Liberal", "Best Fit", "No Rounding"};
-    return names[std::clamp(mode, 0, 3)];
-}
+// The rounding modes are numbered as the rounding box's items.
+const char* roundingName(int mode) { return roundingItems[static_cast<size_t>(std::clamp(mode, 0, 3))]; }
 
 int roundModeOf(std::string_view rounding)
 {
