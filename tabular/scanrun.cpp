@@ -15,11 +15,12 @@
 #include "platform/ui/panels.h"
 #include "platform/xbase/apollo.h"
 #include "tabular/engine/incomingrows.h"
+#include "tabular/engine/reportoptions.h"
 #include "tabular/engine/tabularrun.h"
+#include "tabular/formstyle.h"
 #include "tabular/importroad.h"
 #include "tabular/scan.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,7 +47,6 @@ public:
     RunHold(TfrmScan& w, bool single) : w_(w), single_(single)
     {
         w_.running_ = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         for (QWidget* c : held())
             enabled_.push_back(c->isEnabled());
         for (QWidget* c : held())
@@ -61,7 +61,6 @@ public:
             cs[i]->setEnabled(enabled_[i]);
         for (QWidget* c : hidden())
             c->setVisible(true);
-        QApplication::restoreOverrideCursor();
         w_.running_ = false;
     }
     RunHold(const RunHold&) = delete;
@@ -70,6 +69,7 @@ public:
 private:
     TfrmScan& w_;
     bool single_;
+    BusyCursor busy_;
     std::vector<bool> enabled_;
 
     std::vector<QWidget*> held() const
@@ -138,10 +138,7 @@ TRunSettings TfrmScan::runSettings(bool single) const
     s.kind = single ? TRunKind::singleFactor : TRunKind::multifactor;
     s.programDir = programDir;
     s.password = single ? newTablePasswordA : newTablePasswordB;
-    s.groups = {reportGroupBasic, reportGroupAbbreviations, reportGroupScientific, reportGroupBusiness,
-                reportGroupAudit};
-    if (!s.groups.basic && !s.groups.abbreviations && !s.groups.scientific && !s.groups.business && !s.groups.audit)
-        s.groups.basic = true;
+    s.groups = atLeastBasic(reportOptions().groups);
     for (int k = 0; k < carryColumns.Count() && k < 3; ++k) {
         const int f = carryColumns.GetItem(k);
         if (f <= 0 || f >= tblIncoming->FieldCount())

@@ -5,6 +5,7 @@
 #include "conversion/engine/tempgetter.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/numtext.h"
+#include "tabular/engine/tokenprops.h"
 #include "tabular/engine/tokenrow.h"
 
 #include <algorithm>
@@ -16,19 +17,8 @@ namespace {
 
 using conversion::TCruncher;
 
-std::string_view trimmed(std::string_view s)
-{
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') + 1 - first);
-}
-
-const char* roundingName(int mode)
-{
-    static constexpr const char* names[] = {"Standard", "Liberal", "Best Fit", "No Rounding"};
-    return names[std::clamp(mode, 0, 3)];
-}
+// The rounding modes are numbered as the rounding box's items.
+const char* roundingName(int mode) { return roundingItems[static_cast<size_t>(std::clamp(mode, 0, 3))]; }
 
 int roundModeOf(std::string_view rounding)
 {
@@ -193,7 +183,7 @@ TRecordFactor tokenRowFactor(const TTokenRow& row)
     f.automatic = row.incomprec == "Automatic";
     if (!f.inputExact && !f.automatic) {
         long long n = 0;
-        if (numtext::readInteger(trimmed(std::string_view(row.incomprec).substr(0, 2)), n) == numtext::ReadStatus::ok
+        if (numtext::readInteger(trimBlanks(std::string_view(row.incomprec).substr(0, 2)), n) == numtext::ReadStatus::ok
             && n >= 0)
             f.decimals = static_cast<int>(n);
         else
@@ -215,7 +205,7 @@ void setRecordPrecision(TRecordFactor& f, bool exact, bool automatic, std::strin
     if (exact || automatic)
         return;
     long long n = 0;
-    if (numtext::readInteger(trimmed(decimalsText), n) == numtext::ReadStatus::ok && n >= 0 && n <= 99)
+    if (numtext::readInteger(trimBlanks(decimalsText), n) == numtext::ReadStatus::ok && n >= 0 && n <= 99)
         f.decimals = static_cast<int>(n);
     else
         f.automatic = true;
@@ -237,8 +227,8 @@ TPreparedFactor prepareFactor(const TRecordFactor& factor, TNumberChars chars)
         p.engineFactor = factor.factor;
         std::replace(p.engineFactor.begin(), p.engineFactor.end(), '.', chars.decimal);
         long long power = 0;
-        p.powerWhole = numtext::readInteger(trimmed(factor.power), power) == numtext::ReadStatus::ok && power >= -99999
-                       && power <= 99999;
+        p.powerWhole = numtext::readInteger(trimBlanks(factor.power), power) == numtext::ReadStatus::ok
+                       && power >= -99999 && power <= 99999;
         p.power = static_cast<int>(p.powerWhole ? power : 0);
         long double v = 0;
         p.factorReads = numtext::readReal(p.engineFactor, chars.decimal, v) == numtext::ReadStatus::ok;
@@ -246,7 +236,7 @@ TPreparedFactor prepareFactor(const TRecordFactor& factor, TNumberChars chars)
         if (p.significance != "E") {
             long long digits = 0;
             p.factorReads = p.factorReads
-                            && numtext::readInteger(trimmed(p.significance), digits) == numtext::ReadStatus::ok;
+                            && numtext::readInteger(trimBlanks(p.significance), digits) == numtext::ReadStatus::ok;
         }
         p.factorExact = p.significance == "E";
         p.factorCell = p.engineFactor + " E" + factor.power;

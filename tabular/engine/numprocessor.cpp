@@ -10,14 +10,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view trimBlanks(std::string_view s)
-{
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') + 1 - first);
-}
-
 // Where the number part of a trimmed text ends (token mode).
 size_t numberEnd(std::string_view s, TNumberChars chars)
 {
@@ -51,6 +43,14 @@ std::string padded(std::string_view s)
 }
 
 } // namespace
+
+std::string_view trimBlanks(std::string_view s)
+{
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') + 1 - first);
+}
 
 std::string_view firstChars(std::string_view s, size_t count)
 {

@@ -77,6 +77,9 @@ bool IsNotNumeric(std::string_view text, TNumberChars chars);
 // A '+', a '-' or a digit anywhere in the text.
 bool HasNumberChar(std::string_view text);
 
+// The text without the blanks before and after it.
+std::string_view trimBlanks(std::string_view text);
+
 // The first `count` characters of a UTF-8 text (all of it when shorter):
 // what a table field or a title of that many characters keeps.
 std::string_view firstChars(std::string_view text, size_t count);

@@ -39,9 +39,6 @@ inline constexpr int printableFields = printedColumns;
 inline constexpr const char* tooFewFieldsText =
     "This printer only prints five fields plus the record number.\nYou need at least six fields  to print. Aborting.";
 
-// The first `chars` characters of a UTF-8 text (a character is never split).
-std::string firstChars(std::string_view utf8, int chars);
-
 // The title and a cell of column i (0 the record number) as printed.
 std::string printTitle(int column, std::string_view label);
 std::string printCell(int column, std::string_view text);

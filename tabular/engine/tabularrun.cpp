@@ -282,15 +282,10 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
             tokenOrder = runTokens->Order();
             runTokens->SetOrder(runTokens->TagArea("TOKEN"));
         }
-        struct RestoreOrder {
-            xbase::TApollo* t;
-            int order;
-            ~RestoreOrder()
-            {
-                if (t)
-                    t->SetOrder(order);
-            }
-        } restoreOrder{multi ? runTokens : nullptr, tokenOrder};
+        Finally restoreOrder([&] {
+            if (multi)
+                runTokens->SetOrder(tokenOrder);
+        });
         auto lookUp = [&](const std::string& key) -> int {
             const auto it = byKey.find(key);
             if (it != byKey.end())
@@ -382,23 +377,16 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
         });
         // However this thread leaves, the writer is stopped and waited for
         // before the table and the file go.
-        struct JoinWriter {
-            std::thread& t;
-            std::mutex& m;
-            std::condition_variable& cv;
-            bool& abandon;
-            bool finished = false;
-            ~JoinWriter()
-            {
-                if (!finished) {
-                    std::lock_guard lock(m);
-                    abandon = true;
-                }
-                cv.notify_all();
-                if (t.joinable())
-                    t.join();
+        bool finished = false;
+        Finally joinWriter([&] {
+            if (!finished) {
+                std::lock_guard lock(m);
+                abandon = true;
             }
-        } joinWriter{writer, m, cv, abandon};
+            cv.notify_all();
+            if (writer.joinable())
+                writer.join();
+        });
 
         long n = 0;
         long k = 0;
@@ -517,7 +505,7 @@ TRunCounts TTabularRun::Run(TIncomingRows& rows, xbase::TApollo* runTokens)
             std::lock_guard lock(m);
             noMore = true;
         }
-        joinWriter.finished = true;
+        finished = true;
         cv.notify_all();
         writer.join();
         if (writeError)

@@ -12,7 +12,9 @@
 #include "platform/ui/opendialog.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/radiogroup.h"
+#include "platform/xbase/apollo.h"
 #include "tabular/coltit.h"
+#include "tabular/engine/tokenrow.h"
 #include "tabular/litebulb.h"
 #include "tabular/scan.h"
 #include "tests/support/modal.h"
@@ -65,6 +67,15 @@ protected:
         scan->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(scan.get()));
         QApplication::processEvents();
+    }
+
+    // A row of the Token Library, written beside the window's handle.
+    void addLibraryRow(const tabular::TTokenRow& row)
+    {
+        xbase::RecordBuffer r = scan->aplToken->BlankRecord();
+        tabular::putTokenRow(r, row);
+        scan->aplToken->Append(r);
+        scan->tblToken->Refresh();
     }
 
     std::string writeFile(const QString& name, const std::string& bytes) const

@@ -76,13 +76,6 @@ protected:
         t.Refresh();
         return out;
     }
-    void addLibraryRow(const TTokenRow& row)
-    {
-        xbase::RecordBuffer r = scan->aplToken->BlankRecord();
-        tabular::putTokenRow(r, row);
-        scan->aplToken->Append(r);
-        scan->tblToken->Refresh();
-    }
     static TTokenRow feetToMeters()
     {
         TTokenRow r;

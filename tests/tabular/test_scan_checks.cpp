@@ -238,10 +238,7 @@ TEST_F(ScanChecks, OneUndefinedTokenInFiveRecords)
     ft.factor = "3.048";
     ft.power = -1;
     ft.significan = "E";
-    xbase::RecordBuffer r = scan->aplToken->BlankRecord();
-    tabular::putTokenRow(r, ft);
-    scan->aplToken->Append(r);
-    scan->tblToken->Refresh();
+    addLibraryRow(ft);
 
     choose(scan->cboValCol, 0);
     choose(scan->cboUnitCol, 2);

@@ -47,10 +47,7 @@ protected:
         row.rounding = "Standard";
         row.factor = "0.3048";
         row.significan = "E";
-        xbase::RecordBuffer r = scan->aplToken->BlankRecord();
-        tabular::putTokenRow(r, row);
-        scan->aplToken->Append(r);
-        scan->tblToken->Refresh();
+        addLibraryRow(row);
     }
 
     // Imports the rows, chooses Value and Unit (both checks run) and
