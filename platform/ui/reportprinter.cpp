@@ -105,11 +105,8 @@ void TReportPrinter::Execute()
             OnBeforePrint();
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(printer_.get())) {
-            const QString where = target_.toPdf ? target_.pdfFile : printer_->printerName();
             painter_.reset();
-            if (target_.toPdf)
-                QFile::remove(target_.pdfFile); // the empty file that held the name
-            throw EInOutError("Cannot print to \"" + where.toStdString() + "\".");
+            cannotPrint(*printer_, target_);
         }
         painter_->scale(ScaleX / 100.0, ScaleY / 100.0);
         startPage();
