@@ -124,7 +124,9 @@ QString targetName(const QPrinter& printer)
     return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
 }
 
-[[noreturn]] void cannotPrint(const QPrinter& printer, const TPrintTarget& t)
+} // namespace
+
+void cannotPrint(const QPrinter& printer, const TPrintTarget& t)
 {
     // The file was this job's own (its name was free): a job that failed
     // leaves none behind.
@@ -132,8 +134,6 @@ QString targetName(const QPrinter& printer)
         QFile::remove(t.pdfFile);
     throw EInOutError("Cannot print to \"" + targetName(printer).toStdString() + "\".");
 }
-
-} // namespace
 
 TPrintTarget printTextLines(const QStringList& lines, const QFont& font, const QString& jobTitle)
 {

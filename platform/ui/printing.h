@@ -44,6 +44,10 @@ TPrintTarget preparePrinter(QPrinter& printer, const QString& jobTitle);
 // a report's pages before it is printed.
 void preparePlanningPrinter(QPrinter& printer);
 
+// A job that cannot be started or written: its PDF file is removed and
+// EInOutError names where it was to go.
+[[noreturn]] void cannotPrint(const QPrinter& printer, const TPrintTarget& target);
+
 // Prints lines on the target without a print dialog, one text line per
 // line (a tab moves to the next stop, eight average characters apart),
 // half-inch margins, new pages as they fill, and returns where they went.

@@ -98,7 +98,6 @@ void TReportPrinter::Execute()
     target_ = preparePrinter(*printer_, Title);
     printer_->setPageOrientation(Orientation == TOrientation::poLandscape ? QPageLayout::Landscape
                                                                           : QPageLayout::Portrait);
-    pdfFile_ = target_.toPdf ? target_.pdfFile : QString();
     tabs_.clear();
     page_ = 0;
     try {
@@ -106,11 +105,8 @@ void TReportPrinter::Execute()
             OnBeforePrint();
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(printer_.get())) {
-            const QString where = pdfFile_.isEmpty() ? printer_->printerName() : pdfFile_;
             painter_.reset();
-            if (!pdfFile_.isEmpty())
-                QFile::remove(pdfFile_); // the empty file that held the name
-            throw EInOutError("Cannot print to \"" + where.toStdString() + "\".");
+            cannotPrint(*printer_, target_);
         }
         painter_->scale(ScaleX / 100.0, ScaleY / 100.0);
         startPage();
@@ -134,8 +130,8 @@ void TReportPrinter::finish()
             painter_->end();
         painter_.reset();
     }
-    if (aborted_ && !pdfFile_.isEmpty())
-        QFile::remove(pdfFile_);
+    if (aborted_ && target_.toPdf)
+        QFile::remove(target_.pdfFile);
 }
 
 void TReportPrinter::Abort()
@@ -144,7 +140,7 @@ void TReportPrinter::Abort()
         return;
     aborted_ = true;
     if (painter_ && printer_) {
-        if (pdfFile_.isEmpty())
+        if (!target_.toPdf)
             printer_->abort();
         if (painter_->isActive())
             painter_->end();

@@ -153,7 +153,6 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     TPrintTarget target_;
-    QString pdfFile_;
     QFont font_;
     // font_ as the printer draws it, and its metrics, made once per font.
     std::unique_ptr<QFont> printerFont_;

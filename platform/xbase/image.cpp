@@ -212,10 +212,7 @@ TableImage::~TableImage()
 {
     // The handles flush before they let go; this is for a failure on the way
     // (after a failed background write its records are pending again).
-    try {
-        finishBackgroundWrite();
-    } catch (...) {
-    }
+    settleBackgroundWrite();
     try {
         if (written_ < count_ || headerBehind_)
             writeHeaderNow();
@@ -870,12 +867,8 @@ void TableImage::setExclusive(bool exclusive)
 {
     // The handle's flush has waited for its background write already; this
     // is for a failure on the way, whose records stay pending.
-    if (!exclusive) {
-        try {
-            finishBackgroundWrite();
-        } catch (...) {
-        }
-    }
+    if (!exclusive)
+        settleBackgroundWrite();
     exclusive_ = exclusive;
 }
 
@@ -944,6 +937,14 @@ void TableImage::finishBackgroundWrite()
     batchWritten(n);
 }
 
+void TableImage::settleBackgroundWrite() noexcept
+{
+    try {
+        finishBackgroundWrite();
+    } catch (...) {
+    }
+}
+
 void TableImage::keepNonceRoom()
 {
     if (head_.sealed)
@@ -1009,10 +1010,7 @@ void TableImage::rewrite(Rewrite kind, const std::string& password)
         throw EXBaseError("Table " + path_ + ": the file is read-only");
     // The new file holds every record of the image, also those of a
     // background write that failed.
-    try {
-        finishBackgroundWrite();
-    } catch (...) {
-    }
+    settleBackgroundWrite();
     // The new file is made from the image, so the image first takes in
     // whatever other copies wrote.
     std::optional<ContentLock> lock;

@@ -221,6 +221,9 @@ private:
     // it (raises what failed there).
     void startBackgroundWrite();
     void finishBackgroundWrite();
+    // The wait without the raise: the records of a write that failed stay
+    // pending.
+    void settleBackgroundWrite() noexcept;
     // Room for a nonce for every record of the image, made before a batch
     // goes out; a record's nonce is there once its batch is written.
     void keepNonceRoom();
